@@ -1,0 +1,275 @@
+#include "platform/File.h"
+
+#include "platform/Path.h"
+#include "platform/Text.h"
+
+namespace
+{
+
+// Always the same, so that a sibling left by a run that was killed is cleared away by the next one.
+constexpr char kSiblingSuffix[] = ".pfm~";
+
+// Users own the files that are read, and must not decide how much memory the run takes.
+constexpr LONGLONG kLargestFile = 64LL * 1024 * 1024;
+
+bool Fail(DWORD error)
+{
+    SetLastError(error);
+    return false;
+}
+
+bool HasAttribute(const std::string& path, DWORD attribute)
+{
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & attribute) != 0;
+}
+
+bool ChangeAttributes(const std::string& path, DWORD set, DWORD clear)
+{
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && SetFileAttributesA(path.c_str(), (attributes | set) & ~clear);
+}
+
+// Runs a delete or a move that a read-only file refuses. The file keeps the attribute when it stays.
+template <class Operation>
+bool DespiteReadOnly(const std::string& path, Operation operation)
+{
+    if (operation())
+        return true;
+    DWORD error = GetLastError();
+    if (HasAttribute(path, FILE_ATTRIBUTE_READONLY) && ChangeAttributes(path, 0, FILE_ATTRIBUTE_READONLY))
+    {
+        if (operation())
+            return true;
+        error = GetLastError();
+        ChangeAttributes(path, FILE_ATTRIBUTE_READONLY, 0);
+    }
+    return Fail(error);
+}
+
+bool IsInProgramFiles(std::string_view path)
+{
+    static const std::string programFiles = JoinPath(ShellFolder(CSIDL_PROGRAM_FILES), "");
+    return !programFiles.empty() && EqualsIgnoreCase(path.substr(0, programFiles.size()), programFiles);
+}
+
+// Whether path lies at or below a folder of the product that an ordinary user may own.
+bool IsOpenToUsers(const std::string& path)
+{
+    if (IsInProgramFiles(path))
+        return false;
+    for (std::string level = path; !level.empty(); level = ParentPath(level))
+    {
+        const std::string name = LeafName(level);
+        if (EqualsIgnoreCase(name, "Orvik") || EqualsIgnoreCase(name, "WLANProfiles.sav"))
+            return true;
+    }
+    return false;
+}
+
+bool FlushToDisk(const std::string& path)
+{
+    const UniqueHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    return file && FlushFileBuffers(file.Get());
+}
+
+} // namespace
+
+FolderListing ListFolder(const std::string& folder, std::string_view pattern)
+{
+    FolderListing listing;
+    const std::string searchPath = JoinPath(folder, pattern);
+    WIN32_FIND_DATAA found;
+    if (!PathFits(searchPath))
+    {
+        SetLastError(ERROR_BAD_PATHNAME);
+    }
+    else if (const UniqueSearch search{FindFirstFileA(searchPath.c_str(), &found)})
+    {
+        do
+            listing.entries.push_back({std::string(FieldText(found.cFileName)), found.dwFileAttributes});
+        while (FindNextFileA(search.Get(), &found));
+    }
+    listing.error = GetLastError();
+    return listing;
+}
+
+bool PathExists(const std::string& path, bool anyKind)
+{
+    if (!PathFits(path))
+        return false;
+    // A search cannot find a root, or a folder named with its trailing backslash.
+    DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+    {
+        WIN32_FIND_DATAA found;
+        if (!UniqueSearch(FindFirstFileA(path.c_str(), &found)))
+            return false;
+        attributes = found.dwFileAttributes;
+    }
+    return anyKind || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+bool MayChange(const std::string& path)
+{
+    if (!PathFits(path))
+        return Fail(ERROR_BAD_PATHNAME);
+    for (std::string level = path; IsOpenToUsers(level); level = ParentPath(level))
+    {
+        if (HasAttribute(level, FILE_ATTRIBUTE_REPARSE_POINT))
+            return Fail(ERROR_ACCESS_DENIED);
+    }
+    return true;
+}
+
+bool MayChangeFolder(const std::string& folder)
+{
+    if (!MayChange(folder))
+        return false;
+    if (!IsOpenToUsers(folder))
+        return true;
+    for (const FolderEntry& entry : ListFolder(folder).entries)
+    {
+        if (!entry.IsDots() && (entry.attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+            return Fail(ERROR_ACCESS_DENIED);
+    }
+    return true;
+}
+
+UniqueHandle OpenForReading(const std::string& path)
+{
+    if (!PathFits(path))
+    {
+        SetLastError(ERROR_BAD_PATHNAME);
+        return {};
+    }
+    return UniqueHandle(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+}
+
+std::optional<std::string> ReadWholeFile(const std::string& path)
+{
+    const UniqueHandle file = OpenForReading(path);
+    LARGE_INTEGER size;
+    if (!file || !GetFileSizeEx(file.Get(), &size))
+        return std::nullopt;
+    if (size.QuadPart > kLargestFile)
+    {
+        SetLastError(ERROR_FILE_TOO_LARGE);
+        return std::nullopt;
+    }
+
+    std::string bytes(size.LowPart, '\0');
+    DWORD read = 0;
+    if (!ReadFile(file.Get(), bytes.data(), size.LowPart, &read, nullptr) || read != size.LowPart)
+        return std::nullopt;
+    return bytes;
+}
+
+bool WriteAll(HANDLE file, std::string_view bytes)
+{
+    DWORD written = 0;
+    return bytes.empty() || (WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+                             written == bytes.size());
+}
+
+ReplacementFile::ReplacementFile(const std::string& target, std::string_view content) : m_target(target)
+{
+    std::string sibling = target + kSiblingSuffix;
+    if (!MayChange(target) || !RemoveFile(sibling))
+        return;
+    UniqueHandle file(
+        CreateFileA(sibling.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file)
+        return;
+    if (WriteAll(file.Get(), content))
+    {
+        m_sibling = std::move(sibling);
+        return;
+    }
+    const DWORD error = GetLastError();
+    file.Reset();
+    DeleteFileA(sibling.c_str());
+    SetLastError(error);
+}
+
+ReplacementFile::~ReplacementFile()
+{
+    if (m_sibling.empty())
+        return;
+    const DWORD error = GetLastError();
+    DeleteFileA(m_sibling.c_str());
+    SetLastError(error);
+}
+
+bool ReplacementFile::Commit()
+{
+    if (m_sibling.empty() || !MoveFileOver(m_sibling, m_target))
+        return false;
+    m_sibling.clear();
+    return true;
+}
+
+bool WriteWholeFile(const std::string& path, std::string_view bytes)
+{
+    return ReplacementFile(path, bytes).Commit();
+}
+
+bool CopyWholeFile(const std::string& source, const std::string& target)
+{
+    const std::optional<std::string> bytes = ReadWholeFile(source);
+    return bytes && WriteWholeFile(target, *bytes);
+}
+
+bool MoveFileOver(const std::string& source, const std::string& target)
+{
+    return MayChange(source) && MayChange(target) && FlushToDisk(source) && DespiteReadOnly(target, [&] {
+               return MoveFileExA(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+           });
+}
+
+bool RenamePath(const std::string& source, const std::string& target)
+{
+    return MayChange(source) && MayChange(target) && MoveFileA(source.c_str(), target.c_str());
+}
+
+bool RemoveFile(const std::string& path)
+{
+    return MayChange(path) && DespiteReadOnly(path, [&] {
+               return DeleteFileA(path.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND ||
+                      GetLastError() == ERROR_PATH_NOT_FOUND;
+           });
+}
+
+bool RemoveFiles(const std::string& folder, std::string_view pattern)
+{
+    const FolderListing listing = ListFolder(folder, pattern);
+    for (const FolderEntry& entry : listing.entries)
+    {
+        if (!entry.IsFolder())
+            RemoveFile(JoinPath(folder, entry.name));
+    }
+    return listing.Started();
+}
+
+bool RemoveEmptyFolder(const std::string& path)
+{
+    return MayChange(path) && RemoveDirectoryA(path.c_str());
+}
+
+bool CreateFolderIfMissing(const std::string& path)
+{
+    return PathExists(path) || (MayChange(path) && CreateDirectoryA(path.c_str(), nullptr));
+}
+
+bool CreateFolderPath(const std::string& path)
+{
+    if (!PathFits(path))
+        return Fail(ERROR_BAD_PATHNAME);
+    return CreateFolderIfMissing(path) || (CreateFolderPath(ParentPath(path)) && CreateFolderIfMissing(path));
+}
+
+bool HidePath(const std::string& path)
+{
+    return MayChange(path) && ChangeAttributes(path, FILE_ATTRIBUTE_HIDDEN, 0);
+}

@@ -1,0 +1,105 @@
+// Files and folders. Every change that the program makes to the file system goes through here, and two rules hold
+// for all of them:
+//
+//  - A file is replaced whole. After a failure, or the end of the process, it is as it was.
+//  - A path that MayChange refuses is left alone.
+//
+// After a failure GetLastError tells why.
+#pragma once
+
+#include "platform/Handle.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct FolderEntry
+{
+    std::string name;
+    DWORD attributes = 0;
+
+    bool IsFolder() const { return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
+    bool IsDots() const { return name == "." || name == ".."; }
+};
+
+struct FolderListing
+{
+    std::vector<FolderEntry> entries; // in the file system's order, "." and ".." included
+    DWORD error = 0;                  // what ended the search; ERROR_NO_MORE_FILES when it ran to its end
+
+    // A search that matches nothing does not start.
+    bool Started() const { return !entries.empty(); }
+    // No entry was missed: the search ran to its end, or nothing matches.
+    bool Complete() const { return error == ERROR_NO_MORE_FILES || error == ERROR_FILE_NOT_FOUND; }
+};
+
+FolderListing ListFolder(const std::string& folder, std::string_view pattern = "*");
+
+// Whether the first entry that matches path exists and, unless anyKind, is no folder.
+bool PathExists(const std::string& path, bool anyKind = true);
+
+// False for a path that does not fit MAX_PATH, and for one that leads through a link that a user may have planted:
+// a reparse point at or below an "Orvik" or "WLANProfiles.sav" folder outside the program-files folder. The program
+// runs elevated, so such a link would aim its writes and deletes at any folder of the machine. Links higher up
+// ("All Users", "Application Data") are Windows' own.
+bool MayChange(const std::string& path);
+
+// MayChange for a folder and for everything directly in it. Ask before a library is let into the folder.
+bool MayChangeFolder(const std::string& folder);
+
+// Opens an existing file, and keeps writers out for as long as the handle lives.
+UniqueHandle OpenForReading(const std::string& path);
+
+// Nothing when the file cannot be read to its end, or is far larger than any file of the product.
+std::optional<std::string> ReadWholeFile(const std::string& path);
+
+bool WriteAll(HANDLE file, std::string_view bytes);
+
+// The next content of a file, put together in a newly created sibling. The target is untouched until Commit
+// succeeds; in every other case the sibling goes with this object.
+class ReplacementFile
+{
+public:
+    explicit ReplacementFile(const std::string& target, std::string_view content = {});
+    ReplacementFile(const ReplacementFile&) = delete;
+    ReplacementFile& operator=(const ReplacementFile&) = delete;
+    ~ReplacementFile();
+
+    // False when the sibling could not be written.
+    explicit operator bool() const { return !m_sibling.empty(); }
+
+    // The sibling, for writers that want a path. It is not held open.
+    const std::string& Path() const { return m_sibling; }
+
+    [[nodiscard]] bool Commit();
+
+private:
+    std::string m_target;
+    std::string m_sibling;
+};
+
+[[nodiscard]] bool WriteWholeFile(const std::string& path, std::string_view bytes);
+[[nodiscard]] bool CopyWholeFile(const std::string& source, const std::string& target);
+
+// Flushes source to the disk and moves it over target, read-only or not.
+[[nodiscard]] bool MoveFileOver(const std::string& source, const std::string& target);
+
+// Renames a file or folder; fails when the new name is taken.
+[[nodiscard]] bool RenamePath(const std::string& source, const std::string& target);
+
+// Deletes a file, read-only or not. True also when there was none.
+bool RemoveFile(const std::string& path);
+
+// Deletes the matching files directly in folder. False when the search cannot start.
+bool RemoveFiles(const std::string& folder, std::string_view pattern);
+
+bool RemoveEmptyFolder(const std::string& path);
+
+// One level. True when path exists afterwards, as whatever kind.
+bool CreateFolderIfMissing(const std::string& path);
+
+// The same with every missing parent.
+bool CreateFolderPath(const std::string& path);
+
+bool HidePath(const std::string& path);

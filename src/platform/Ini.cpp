@@ -1,0 +1,72 @@
+#include "platform/Ini.h"
+
+#include "platform/Text.h"
+
+namespace
+{
+
+bool LastErrorMeansMissing()
+{
+    return GetLastError() == ERROR_FILE_NOT_FOUND || GetLastError() == ERROR_PATH_NOT_FOUND;
+}
+
+} // namespace
+
+IniReader::IniReader(const std::string& path)
+    : m_path(path), m_file(OpenForReading(path)), m_missing(!m_file && LastErrorMeansMissing())
+{
+}
+
+std::string IniReader::ReadText(const char* section, const char* key, const char* defaultText, DWORD bufferSize) const
+{
+    std::string text(bufferSize, '\0');
+    if (IsOpen())
+        GetPrivateProfileStringA(section, key, defaultText, text.data(), bufferSize, m_path.c_str());
+    else
+        SetField(text, defaultText);
+    text.resize(FieldText(text).size());
+    return text;
+}
+
+std::optional<std::string> IniReader::FindText(const char* section, const char* key, DWORD bufferSize) const
+{
+    // No value can hold a line break.
+    constexpr char kAbsent[] = "\n.";
+    std::string text = ReadText(section, key, kAbsent, std::max<DWORD>(bufferSize, sizeof(kAbsent)));
+    if (text == kAbsent)
+        return std::nullopt;
+    return text.substr(0, bufferSize - 1);
+}
+
+int IniReader::ReadInt(const char* section, const char* key, int defaultNumber) const
+{
+    return IsOpen() ? static_cast<int>(GetPrivateProfileIntA(section, key, defaultNumber, m_path.c_str()))
+                    : defaultNumber;
+}
+
+IniWriter::IniWriter(const std::string& path, Start start)
+{
+    const std::optional<std::string> content = start == Start::Empty ? std::string() : ReadWholeFile(path);
+    if (content || LastErrorMeansMissing())
+        m_pendingPath = m_file.emplace(path, content.value_or("")).Path();
+    m_failed = m_pendingPath.empty();
+}
+
+bool IniWriter::Write(const char* section, const char* key, const std::string& value)
+{
+    const bool written =
+        !m_pendingPath.empty() && WritePrivateProfileStringA(section, key, value.c_str(), m_pendingPath.c_str());
+    m_failed = m_failed || !written;
+    return written;
+}
+
+bool IniWriter::Commit()
+{
+    return !m_failed && m_file->Commit();
+}
+
+bool WriteIniValue(const std::string& path, const char* section, const char* key, const std::string& value)
+{
+    IniWriter file(path, IniWriter::Start::FromCurrent);
+    return file.Write(section, key, value) && file.Commit();
+}

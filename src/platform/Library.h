@@ -1,0 +1,40 @@
+// Lazily bound libraries, and what happens when one is not there.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <utility>
+
+// Thrown by the first call into a delay-loaded library that is missing or lacks the function. It is meant to
+// reach the entry point and end the run, so it is no std::exception, and Guard lets it pass.
+struct MissingLibraryError
+{
+    std::string library;
+};
+
+// Answers body(), or onException() when body throws. Use this in place of catch (...): taking a missing library
+// for one failed step would let the run go on, and report success, without it.
+template <class Body, class Handler>
+auto Guard(Body&& body, Handler&& onException) -> decltype(body())
+{
+    try
+    {
+        return std::forward<Body>(body)();
+    }
+    catch (const MissingLibraryError&)
+    {
+        throw;
+    }
+    catch (...)
+    {
+        return std::forward<Handler>(onException)();
+    }
+}
+
+// An export by name, with its type; null when there is none.
+template <class Function>
+Function* FindExport(HMODULE module, const char* name)
+{
+    return reinterpret_cast<Function*>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
+}
