@@ -1,0 +1,100 @@
+// All the profile work of a run. The class spreads over files by job; each group below names its file.
+#pragma once
+
+#include "frame/LogFile.h"
+#include "frame/ProfileRecord.h"
+#include "frame/ResultCodes.h"
+#include "platform/Handle.h"
+#include "sdk/PeerLink.h"
+#include "sdk/WlanStore.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+enum class ProfileKind
+{
+    Station = 0,
+    Cp = 1, // addressed by the interface of the CP adapter
+};
+
+class CProfileConverter
+{
+public:
+    // The log is lent, and may be null.
+    explicit CProfileConverter(CLogFile* log);
+    CProfileConverter(const CProfileConverter&) = delete;
+    CProfileConverter& operator=(const CProfileConverter&) = delete;
+    virtual ~CProfileConverter() = default;
+
+    // ProfileConverter.cpp
+
+    // Makes the bin folder the current directory and loads the libraries in it. Nothing else works before this.
+    bool Initialize();
+    UniqueModule LoadDll(const std::string& folder, const char* fileName);
+
+    // A backslash and the last component of the common application-data folder.
+    static std::optional<std::string> GetAppDataFolderName();
+    // The name of the folder that holds the common application-data folder; empty when that is a drive.
+    static std::optional<std::string> GetCommonProfileFolderName();
+    // The name of the profile folder in a path that leads through a user's application-data folder.
+    std::optional<std::string> GetUserFolderFromPath(const std::string& path) const;
+
+    void DeleteFiles(const std::string& folder, const char* pattern);
+    // Deletes the files in the folder, then the folder, which stays when it holds another.
+    bool RemoveFolder(const std::string& folder);
+
+    // "version.ini" of a profile folder. Reading fails when the text is empty, the default included.
+    static Result WriteVersionIni(const std::string& folder, const char* key, const std::string& value);
+    static Result ReadVersionIni(const std::string& folder, const char* key, const char* defaultValue,
+                                 std::string& out);
+
+    // ProfileManagerCalls.cpp: the functions of the profile manager library that are bound by name. Each answers the
+    // library's result, RESULT_LIBRARY_NOT_LOADED or RESULT_FUNCTION_MISSING; InitProfileMgr folds the last two into
+    // RESULT_FAILED.
+
+    Result InitProfileMgr(const char* user, ProfileKind kind);
+    void DestroyProfileMgr();
+    Result SaveProfile(Profile* record, uint32_t flag);
+    // Makes the record a PROFILE_TYPE_USER one.
+    Result SaveLastAppliedProfile(Profile* record);
+    Result SavePreferredProfileList(const PROFILE_NAME_LIST* list, uint32_t reserved, uint32_t type);
+    Result ImportItProfileDb90to100(const char* file);
+    Result AddTSListEntry(const char* name);
+    Result SetPac(const CPacData* pac);
+    Result AddToExcludeList(const char* ssid, uint32_t count);
+    Result BackUpProfileDataBase(const char* folder);
+    Result RestoreProfileDataBase(const char* folder);
+    Result RemoveProfileDataBase();
+
+private:
+    void FindCpAdapter(const std::string& binFolder);
+
+    // Looks the function up and hands it to call. When it is missing, wrapper and loggedName, if given, are logged.
+    template <class Function, class Call>
+    Result CallByName(const char* name, const char* wrapper, const char* loggedName, Call call);
+
+    UniqueModule m_hProfileMgrDll;
+    UniqueModule m_hPanDll;
+    decltype(&WifiPanGetPanAdapter) m_pfWifiPanGetPanAdapter = nullptr;
+    const GUID* m_pCPGuidInterfacePointer = nullptr; // into m_PanAdapterInfo; null without a CP adapter
+    PAN_ADAPTER_INFO m_PanAdapterInfo = {};
+    CLogFile* m_pLog;
+    std::string m_szAppDataLeaf; // what leads from a profile folder to its application data
+};
+
+// The library's current profile manager, destroyed on every way out.
+class ProfileMgrScope
+{
+public:
+    ProfileMgrScope(CProfileConverter& converter, const char* user, ProfileKind kind);
+    ProfileMgrScope(const ProfileMgrScope&) = delete;
+    ProfileMgrScope& operator=(const ProfileMgrScope&) = delete;
+    ~ProfileMgrScope();
+
+    explicit operator bool() const { return m_created; }
+
+private:
+    CProfileConverter& m_converter;
+    bool m_created;
+};
