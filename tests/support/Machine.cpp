@@ -1,0 +1,269 @@
+#include "tests/support/Machine.h"
+
+#include "platform/Library.h"
+#include "platform/Registry.h"
+#include "standins/StandIn.h"
+
+#include <psapi.h>
+
+#include <chrono>
+
+namespace
+{
+
+constexpr DWORD kLongestRunMs = 120'000;
+
+bool IsBeforeVista()
+{
+    return LOBYTE(GetVersion()) < 6;
+}
+
+bool IsLink(const std::string& path)
+{
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+std::string UnixPath(const std::string& path)
+{
+    auto* const convert = FindExport<char*(const wchar_t*)>(GetModuleHandleA("kernel32"), "wine_get_unix_file_name");
+    return convert(ToWide(path).c_str());
+}
+
+// Wine cannot make or remove a junction, but it shows a Unix link to a folder as one.
+void RunOnHost(std::vector<const char*> command)
+{
+    command.push_back(nullptr);
+    auto* const spawn = FindExport<LONG(const char* const*, int)>(GetModuleHandleA("ntdll"), "__wine_unix_spawnvp");
+    REQUIRE(spawn(command.data(), TRUE) == 0);
+}
+
+void InstallFiles(const std::string& from, const std::string& to)
+{
+    standin::CreateFolders(to);
+    for (const std::string& name : NamesIn(from))
+        REQUIRE(CopyFileA(JoinPath(from, name).c_str(), JoinPath(to, name).c_str(), FALSE));
+}
+
+void RemoveEverythingOfTheProduct(const Machine& machine)
+{
+    SetCurrentDirectoryA(R"(C:\)");
+    DeleteRegistryTree(HKEY_LOCAL_MACHINE, R"(SOFTWARE\Orvik)");
+    DeleteRegistryTree(HKEY_CURRENT_USER, R"(SOFTWARE\Orvik)");
+    RemoveTree(standin::kFolder);
+    RemoveTree(JoinPath(ShellFolder(CSIDL_PROGRAM_FILES), "Orvik"));
+    RemoveTree(JoinPath(machine.AppData(kAllUsers), R"(Microsoft\Wlansvc)"));
+    for (const std::string& user : NamesIn(machine.profilesFolder))
+    {
+        const std::string folder = JoinPath(machine.profilesFolder, user);
+        const bool isPartOfWindows = user == kRunningUser || user == kAllUsers;
+        RemoveTree(isPartOfWindows ? JoinPath(folder, kSavedProfilesFolder) : folder);
+        RemoveTree(JoinPath(machine.AppData(user), "Orvik"));
+    }
+}
+
+} // namespace
+
+Machine::Machine()
+    : beforeVista(IsBeforeVista()), profilesFolder(beforeVista ? R"(C:\Documents and Settings)" : R"(C:\users)"),
+      installFolder(R"(C:\Program Files\Orvik\Wireless\)"), binFolder(installFolder + R"(Bin\)"),
+      commonFolder(R"(C:\Program Files\Common Files\Orvik\WirelessCommon\)")
+{
+    RemoveEverythingOfTheProduct(*this);
+    InstallFiles(BuildPath(R"(dist\bin)"), binFolder);
+    InstallFiles(BuildPath(R"(dist\common)"), commonFolder);
+    PutRegistry(kProductKey, kInstallDirValue, installFolder);
+    PutRegistry(kProductKey, kBinDirValue, binFolder);
+    PutRegistry(kProductKey, kZelvanBinDirValue, binFolder);
+}
+
+RunResult Machine::Run(const std::string& options) const
+{
+    const std::string program = BuildPath(R"(dist\pfMorphr.exe)");
+    std::string commandLine = '"' + program + "\" " + options;
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION started = {};
+    const auto begin = std::chrono::steady_clock::now();
+    REQUIRE(CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, R"(C:\)", &startup,
+                           &started));
+    const UniqueHandle process(started.hProcess);
+    const UniqueHandle thread(started.hThread);
+
+    // Wine forgets the counters of a process that has ended, so they are read while it runs.
+    RunResult result;
+    PROCESS_MEMORY_COUNTERS memory = {};
+    constexpr DWORD kPollMs = 20;
+    for (DWORD waited = 0; WaitForSingleObject(process.Get(), kPollMs) == WAIT_TIMEOUT; waited += kPollMs)
+    {
+        REQUIRE_MESSAGE(waited < kLongestRunMs, "pfMorphr.exe hangs");
+        GetProcessMemoryInfo(process.Get(), &memory, sizeof(memory));
+        result.peakMemory = std::max(result.peakMemory, memory.PeakWorkingSetSize);
+    }
+    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+
+    DWORD exitCode = 0;
+    GetExitCodeProcess(process.Get(), &exitCode);
+    result.exitCode = exitCode;
+    result.log = ReadLog();
+    return result;
+}
+
+std::string Machine::ReadLog() const
+{
+    return standin::Load(installFolder + "pfmorphr.log").value_or("");
+}
+
+void Machine::AddUser(const std::string& user) const
+{
+    standin::CreateFolders(AppData(user));
+}
+
+std::string Machine::AppData(const std::string& user) const
+{
+    if (beforeVista)
+        return JoinPath(profilesFolder, user, "Application Data");
+    return user == kAllUsers ? R"(C:\ProgramData)" : JoinPath(profilesFolder, user, R"(AppData\Roaming)");
+}
+
+std::string Machine::Wireless(const std::string& user, const std::string& relative) const
+{
+    return JoinPath(AppData(user), R"(Orvik\Wireless)", relative);
+}
+
+void Machine::SetFeatureBit(int bit) const
+{
+    const DWORD features = GetRegistryNumber(kGuiConfigurationKey, "FeatureSet1").value_or(0);
+    PutRegistry(kGuiConfigurationKey, "FeatureSet1", features | (1U << bit));
+}
+
+Fault::Fault(const char* action, int nthCall, const char* callPrefix)
+{
+    DeleteFileA(standin::JournalPath("Faults").c_str());
+    SetEnvironmentVariableA(standin::kFaultVariable, Format("%s %d %s", action, nthCall, callPrefix).c_str());
+}
+
+Fault::~Fault()
+{
+    SetEnvironmentVariableA(standin::kFaultVariable, nullptr);
+}
+
+std::string Fault::Hit() const
+{
+    const Lines hits = ReadJournal("Faults");
+    return hits.empty() ? std::string() : hits.front();
+}
+
+void LoadProductLibraries()
+{
+    for (const char* library : {R"(common\Libeay32)", R"(common\HiveKit)", R"(common\DiagLog)", R"(bin\RecVault)",
+                                R"(bin\UserCfg)", R"(bin\WlanStore)"})
+        LoadLibraryA((JoinPath(BuildPath("dist"), library) + ".dll").c_str());
+}
+
+std::string BuildPath(const std::string& relative)
+{
+    char program[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, program, sizeof(program));
+    return JoinPath(ParentPath(ParentPath(program)), relative);
+}
+
+Lines SplitLines(std::string_view text)
+{
+    Lines lines;
+    while (!text.empty())
+    {
+        const size_t end = std::min(text.find("\r\n"), text.size());
+        lines.emplace_back(text.substr(0, end));
+        text.remove_prefix(std::min(end + 2, text.size()));
+    }
+    return lines;
+}
+
+Lines ReadJournal(const char* standIn)
+{
+    return SplitLines(standin::Load(standin::JournalPath(standIn)).value_or(""));
+}
+
+void PutFile(const std::string& path, std::string_view bytes)
+{
+    standin::CreateFolders(ParentPath(path));
+    REQUIRE_MESSAGE(standin::Store(path, bytes), "cannot write ", path);
+}
+
+std::string GetFile(const std::string& path)
+{
+    const std::optional<std::string> bytes = standin::Load(path);
+    REQUIRE_MESSAGE(bytes.has_value(), "cannot read ", path);
+    return *bytes;
+}
+
+void MakeJunction(const std::string& link, const std::string& targetFolder)
+{
+    standin::CreateFolders(ParentPath(link));
+    standin::CreateFolders(targetFolder);
+    RunOnHost({"ln", "-s", UnixPath(targetFolder).c_str(), UnixPath(link).c_str()});
+    REQUIRE(IsLink(link));
+}
+
+void RemoveTree(const std::string& path)
+{
+    if (!PathExists(path))
+        return;
+    if (IsLink(path))
+        return RunOnHost({"rm", UnixPath(path).c_str()});
+
+    for (const std::string& name : NamesIn(path))
+        RemoveTree(JoinPath(path, name));
+    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    REQUIRE_MESSAGE((DeleteFileA(path.c_str()) || RemoveDirectoryA(path.c_str())), "cannot remove ", path);
+}
+
+Lines NamesIn(const std::string& folder)
+{
+    Lines names;
+    for (const FolderEntry& entry : ListFolder(folder).entries)
+    {
+        if (!entry.IsDots())
+            names.push_back(entry.name);
+    }
+    std::ranges::sort(names);
+    return names;
+}
+
+UniqueHandle LockFile(const std::string& path)
+{
+    UniqueHandle file(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    REQUIRE_MESSAGE(static_cast<bool>(file), "cannot lock ", path);
+    return file;
+}
+
+void PutRegistry(const std::string& key, const char* name, const std::string& text)
+{
+    REQUIRE(RegistryKey::Create(HKEY_LOCAL_MACHINE, key).Write(name, REG_SZ, text + '\0'));
+}
+
+void PutRegistry(const std::string& key, const char* name, DWORD number)
+{
+    REQUIRE(RegistryKey::Create(HKEY_LOCAL_MACHINE, key).WriteDword(name, number));
+}
+
+std::optional<std::string> GetRegistryText(const std::string& key, const char* name)
+{
+    return RegistryKey::Open(HKEY_LOCAL_MACHINE, key).ReadText(name, SIZE_MAX);
+}
+
+std::optional<DWORD> GetRegistryNumber(const std::string& key, const char* name)
+{
+    return RegistryKey::Open(HKEY_LOCAL_MACHINE, key).ReadDword(name);
+}
+
+bool RegistryKeyExists(const std::string& key)
+{
+    return static_cast<bool>(RegistryKey::Open(HKEY_LOCAL_MACHINE, key));
+}
+
+void RemoveRegistryValue(const std::string& key, const char* name)
+{
+    REQUIRE(RegistryKey::Open(HKEY_LOCAL_MACHINE, key, KEY_SET_VALUE).DeleteValue(name));
+}
