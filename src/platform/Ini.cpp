@@ -2,6 +2,8 @@
 
 #include "platform/Text.h"
 
+#include <array>
+
 namespace
 {
 
@@ -60,6 +62,27 @@ bool IniWriter::Write(const char* section, const char* key, const std::string& v
     return written;
 }
 
+bool IniWriter::WriteSections(std::span<const IniValue> values)
+{
+    std::vector<std::string_view> written;
+    for (const IniValue& first : values)
+    {
+        const std::string_view section = first.section;
+        if (std::ranges::find(written, section) != written.end())
+            continue;
+        written.push_back(section);
+
+        std::string lines;
+        for (const IniValue& value : values)
+        {
+            if (value.section == section)
+                lines += std::string(value.key) + '=' + value.text + '\0';
+        }
+        m_failed = m_failed || !WritePrivateProfileSectionA(first.section, lines.c_str(), m_pendingPath.c_str());
+    }
+    return !m_failed;
+}
+
 bool IniWriter::Commit()
 {
     return !m_failed && m_file->Commit();
@@ -67,6 +90,15 @@ bool IniWriter::Commit()
 
 bool WriteIniValue(const std::string& path, const char* section, const char* key, const std::string& value)
 {
+    return WriteIniValues(path, std::array{IniValue{section, key, value}});
+}
+
+bool WriteIniValues(const std::string& path, std::span<const IniValue> values)
+{
+    if (values.empty())
+        return true;
     IniWriter file(path, IniWriter::Start::FromCurrent);
-    return file.Write(section, key, value) && file.Commit();
+    for (const IniValue& value : values)
+        file.Write(value.section, value.key, value.text);
+    return file.Commit();
 }

@@ -4,7 +4,15 @@
 #include "platform/File.h"
 
 #include <optional>
+#include <span>
 #include <string>
+
+struct IniValue
+{
+    const char* section;
+    const char* key;
+    std::string text;
+};
 
 // An INI file to read. Windows answers the default for a file that it cannot open just as for a missing key, so a
 // caller that is going to replace or delete the file asks IsUnreadable first. The file is held open, and cannot
@@ -43,6 +51,9 @@ public:
     IniWriter(const std::string& path, Start start);
 
     bool Write(const char* section, const char* key, const std::string& value);
+    // Replaces the sections that the values name, in the order of their first mention. Windows rewrites the file for
+    // every call, so this is much quicker than a Write for each.
+    bool WriteSections(std::span<const IniValue> values);
 
     // Where the new content stands until Commit; empty when it could not be begun.
     const std::string& PendingPath() const { return m_pendingPath; }
@@ -58,3 +69,6 @@ private:
 // Sets one key and keeps the rest.
 [[nodiscard]] bool WriteIniValue(const std::string& path, const char* section, const char* key,
                                  const std::string& value);
+
+// Sets all of the keys or none, and keeps the rest. Without values the file is not touched.
+[[nodiscard]] bool WriteIniValues(const std::string& path, std::span<const IniValue> values);
