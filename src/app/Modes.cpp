@@ -3,25 +3,53 @@
 #include "conversion/ProfileConverter.h"
 #include "frame/OsVersion.h"
 #include "frame/ProductNames.h"
+#include "platform/Registry.h"
 #include "sdk/HiveKit.h"
+#include "settings/AppSettingConverter.h"
 
 namespace
 {
 
 // A downgrade saves the folder records, because the uninstaller removes the live ones.
-void RestoreFolderRecords(CLogFile& log)
+void RestoreFolderRecords(const Converters& run)
 {
     CRegApi registry;
-    if (registry.CopyKey(HKEY_LOCAL_MACHINE, kSavedFoldersKey, HKEY_LOCAL_MACHINE, kFoldersKey) != ERROR_SUCCESS)
-        return;
-    if (registry.DeleteKey(kSavedFoldersKey) != ERROR_SUCCESS)
-        log.WriteLine("PFMORPHR_INSTALL: Failed to delete registry key ORVIK_REG_SAV_FOLDERS_ROOT.");
+    if (registry.CopyKey(HKEY_LOCAL_MACHINE, kSavedFoldersKey, HKEY_LOCAL_MACHINE, kFoldersKey) == ERROR_SUCCESS)
+    {
+        if (registry.DeleteKey(kSavedFoldersKey) != ERROR_SUCCESS)
+            run.log.WriteLine("PFMORPHR_INSTALL: Failed to delete registry key ORVIK_REG_SAV_FOLDERS_ROOT.");
+    }
+    else if (RegistryKey::Open(HKEY_LOCAL_MACHINE, kSavedFoldersKey) || GetLastError() != ERROR_FILE_NOT_FOUND)
+    {
+        run.settings.KeepSavedTrees("their folder records cannot be copied back");
+    }
+}
+
+// Answers the exit code that the settings call for.
+uint32_t InstallSettings(const Converters& run)
+{
+    RestoreFolderRecords(run);
+    run.settings.GetTalvoVersion();
+    const SettingsStatus status = run.settings.Convert();
+    run.log.WriteLine("END: The application settings conversion phase completed.");
+    run.log.WriteBlankLines(3);
+    return status == SettingsStatus::Ok ? EXIT_DONE : EXIT_SETTINGS_FAILED;
 }
 
 Outcome Install(const Converters& run)
 {
-    RestoreFolderRecords(run.log);
-    return {EXIT_DONE};
+    const uint32_t exitCode = InstallSettings(run);
+    // Last, so that a run that is cut short is followed by one that takes the same road.
+    run.settings.RemoveVersionMarker();
+    return {exitCode};
+}
+
+Outcome DowngradeTo90(const Converters& run)
+{
+    run.settings.DowngradeIni100To90();
+    run.settings.SaveUserSettingsForDowngrade();
+    run.settings.CleanSavedRegistry();
+    return {RESULT_OK};
 }
 
 bool IsAllowedOnThisWindows(RunMode mode, CLogFile& log)
@@ -52,6 +80,8 @@ Outcome RunSelectedMode(RunMode mode, const Converters& run)
     {
     case RunMode::Install:
         return Install(run);
+    case RunMode::KeepAs90:
+        return DowngradeTo90(run);
     case RunMode::KeepAs120:
         return {EXIT_DONE};
     default:

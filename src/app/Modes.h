@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+class CAppSettingConverter;
 class CProfileConverter;
 
 // Beside these, a result code of frame/ResultCodes.h can be the exit code, RESULT_OK included.
@@ -17,6 +18,7 @@ struct Converters
 {
     CLogFile& log;
     CProfileConverter& profiles;
+    CAppSettingConverter& settings;
 };
 
 struct Outcome

@@ -4,8 +4,10 @@
 #include "frame/FixedValues.h"
 #include "frame/Libraries.h"
 #include "platform/Library.h"
+#include "settings/VantuSetting.h"
 
 #include <exception>
+#include <memory>
 
 namespace
 {
@@ -29,6 +31,7 @@ void LogProgramStart(CLogFile& log, const char* commandTail)
 void RequestStop(const Converters& run)
 {
     run.log.WriteLine("START: Shutting down Orvik ZELVAN/Wireless and Zero Configuration Service.");
+    run.settings.ShutDownServices();
     Sleep(kStopPauseMs);
     run.log.WriteLine("END: Successfully shut down Orvik ZELVAN/Wireless and Zero Configuration Service.");
 }
@@ -36,7 +39,8 @@ void RequestStop(const Converters& run)
 Outcome Run(CLogFile& log, const char* commandTail)
 {
     CProfileConverter profiles(&log);
-    const Converters run = {log, profiles};
+    const auto settings = std::make_unique<CVantuSetting>(&log);
+    const Converters run = {log, profiles, *settings};
 
     LogProgramStart(log, commandTail);
     RequestStop(run);
