@@ -1,6 +1,5 @@
 #include "security/CapiEncrypter.h"
 
-#include "frame/StorageFolders.h"
 #include "platform/File.h"
 #include "platform/Text.h"
 
@@ -177,5 +176,5 @@ void CCapiEncrypter::GenRandomData(std::span<uint8_t> buffer)
 
 void CCapiEncrypter::WriteTextFile(const char* path, const char* text)
 {
-    ::WriteTextFile(path, text);
+    static_cast<void>(WriteWholeFile(path, text));
 }
