@@ -146,6 +146,7 @@ protected:
 
     CLogFile* m_pLog;
     std::string m_savedTargetVersion;
+    bool m_versionFileUnreadable = false; // the live files may then have the 9.x layout
     PREV_VERSION_CODE m_versionCode = PREV_VERSION_CODE::None;
     std::string m_templateFile;
     std::string m_profileFolderName; // of the folder being converted

@@ -50,7 +50,7 @@ SettingsStatus CAppSettingConverter::ConvertUserProfiles()
             KeepSavedTrees("their connection policies did not reach the user " + user);
     }
     m_everyFolderConverted = usersConverted && allUsersConverted;
-    m_itSettingsAwaitUpgrade = ComesFrom9x() && !allUsersConverted;
+    m_itSettingsAwaitUpgrade = m_versionFileUnreadable || (ComesFrom9x() && !allUsersConverted);
 
     if (ComesFrom9x())
         UpgradeRegistry9xTo10x(m_versionCode == PREV_VERSION_CODE::Direct9x);
@@ -96,7 +96,7 @@ bool CAppSettingConverter::ConvertAllUsersFolder()
 
 bool CAppSettingConverter::ConvertUserFolder(const std::string& appData, bool hasFile)
 {
-    // There the saved file comes first, which spares most users a copy that it would replace at once.
+    // In a direct upgrade the saved file comes first, which spares most users a copy that it would replace at once.
     if (!hasFile && m_versionCode != PREV_VERSION_CODE::Direct9x && !CopyTemplate())
         return false;
 

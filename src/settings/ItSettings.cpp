@@ -113,7 +113,6 @@ bool CVantuSetting::ConvertItSettingsIni(PREV_VERSION_CODE code)
 
     if (!LoadItSettingsTemplate() || !ReadItSettings(fromSaved ? source : live, fromSaved))
         return false;
-    SetUpgradedSwitches();
     if (!WriteSections(live))
         return ReportUnwritten(live);
 
@@ -165,34 +164,37 @@ bool CVantuSetting::ReadItSettings(const std::string& file, bool isSaved)
     if (reader.IsUnreadable())
         return ReportUnreadable(file);
 
+    // A file with every key has been upgraded already, and what it holds now is the administrator's choice.
     const bool hasCurrentLayout = ReadSections(reader);
-    if (hasCurrentLayout || !ComesFrom9x())
-    {
-        // An earlier run may have put these here, and has then deleted the saved registry trees.
-        for (const char* key : kSsoKeys)
-        {
-            if (const std::optional<std::string> value = reader.FindText(kItSection, key, kValueSize))
-                SetSectionValue(kItSection, key, *value);
-        }
-        return true;
-    }
-
-    for (const char* key : kSharedKeys)
-    {
-        if (const std::optional<std::string> value = reader.FindText(kItSection, key, kValueSize))
-            SetSectionValue(kSwitchSection, key, *value);
-        else if (isSaved && !HasKey(reader, kSwitchSection, key))
-            SetSectionValue(kSwitchSection, key, "0");
-    }
+    if (ComesFrom9x() && !hasCurrentLayout)
+        TakeValuesOf9x(reader, isSaved);
+    else
+        KeepSsoValues(reader);
     return true;
 }
 
-void CVantuSetting::SetUpgradedSwitches()
+// What a saved file lacks is off; what a live file lacks comes from the template.
+void CVantuSetting::TakeValuesOf9x(const IniReader& file, bool isSaved)
 {
-    if (!ComesFrom9x())
-        return;
+    for (const char* key : kSharedKeys)
+    {
+        if (const std::optional<std::string> value = file.FindText(kItSection, key, kValueSize))
+            SetSectionValue(kSwitchSection, key, *value);
+        else if (isSaved && !HasKey(file, kSwitchSection, key))
+            SetSectionValue(kSwitchSection, key, "0");
+    }
     for (const char* key : m_versionCode == PREV_VERSION_CODE::Direct9x ? Keys(kOnAfterDirect9x) : kOnAfterSaved9x)
         SetSectionValue(kSwitchSection, key, "1");
+}
+
+// The run that put them there has deleted the saved registry trees, so the file has the only copy.
+void CVantuSetting::KeepSsoValues(const IniReader& file)
+{
+    for (const char* key : kSsoKeys)
+    {
+        if (const std::optional<std::string> value = file.FindText(kItSection, key, kValueSize))
+            SetSectionValue(kItSection, key, *value);
+    }
 }
 
 void CVantuSetting::SetSectionValue(std::string_view section, const std::string& key, const std::string& value)

@@ -70,8 +70,8 @@ private:
     static std::string DowngradeSource(const std::string& appData, const char* fileName);
 
     bool ReadItSettings(const std::string& file, bool isSaved);
-    void SetUpgradedSwitches();
+    void TakeValuesOf9x(const IniReader& file, bool isSaved);
+    void KeepSsoValues(const IniReader& file);
 
     std::array<SectionEntry, 3> m_sections;
-    bool m_versionFileUnreadable = false;
 };

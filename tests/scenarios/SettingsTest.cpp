@@ -235,7 +235,7 @@ TEST_CASE("settings: a locked file loses nothing and the next run finishes" * On
             PutFile(path, "");
         {
             const UniqueHandle lock = LockFile(path);
-            CHECK(Install(machine, exitCode).Logged("is kept for the next run"));
+            CHECK(Install(machine, exitCode).Logged("\t<FAILED> The file " + path));
         }
         Install(machine);
         CheckUpgraded(machine, ssoValues);
@@ -254,6 +254,9 @@ TEST_CASE("settings: a locked file loses nothing and the next run finishes" * On
         kSavedSettingsFolder, [](const Machine& machine) { return ItSettingsPath(machine); }, 2);
     tryWithLocked(
         kSettingsFolder, [](const Machine& machine) { return machine.binFolder + kItSettingsFile; }, 2);
+    tryWithLocked(
+        kSettingsFolder, [](const Machine& machine) { return machine.Wireless(kAllUsers, R"(Settings\version.ini)"); },
+        2);
 }
 
 TEST_CASE("settings: a run that is ended halfway is finished by the next")
