@@ -66,9 +66,9 @@ inline void Module(HMODULE module)
 {
     FreeLibrary(module);
 }
-inline void LocalText(char* text)
+inline void LocalBlock(void* block)
 {
-    LocalFree(text);
+    LocalFree(block);
 }
 } // namespace closers
 
@@ -76,7 +76,7 @@ using UniqueHandle = UniqueResource<HANDLE, closers::Handle>;
 using UniqueSearch = UniqueResource<HANDLE, closers::Search>;
 using UniqueKey = UniqueResource<HKEY, closers::Key>;
 using UniqueModule = UniqueResource<HMODULE, closers::Module>;
-using UniqueLocalText = UniqueResource<char*, closers::LocalText>;
+using UniqueLocalText = UniqueResource<char*, closers::LocalBlock>;
 
 // Runs an action, which must not throw, on every way out of a scope.
 template <class Action>

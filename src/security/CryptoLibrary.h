@@ -1,0 +1,53 @@
+// OpenSSL's libcrypto, bound by name in the copy that PreloadLibraries loaded. For this folder's sources only.
+#pragma once
+
+#include "frame/FixedValues.h"
+#include "frame/Libraries.h"
+#include "platform/Library.h"
+
+// The plain AES and RC4 functions are what the product's other programs use.
+#define OPENSSL_SUPPRESS_DEPRECATED
+#include <openssl/aes.h>
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+#include <openssl/rand.h>
+#include <openssl/rc4.h>
+
+// Making one throws MissingLibraryError unless every function is there.
+class CryptoLibrary
+{
+    const HMODULE m_module = GetModuleHandleA(kCryptoLibrary);
+
+    template <class Function>
+    Function* Bind(const char* name) const
+    {
+        Function* const function = m_module ? FindExport<Function>(m_module, name) : nullptr;
+        return function ? function : throw MissingLibraryError{kCryptoLibrary};
+    }
+
+public:
+    const EVP_MD* const digest1 = Bind<const EVP_MD*()>(kDigest1Export)();
+    const EVP_MD* const digest3 = Bind<const EVP_MD*()>(kDigest3Export)();
+    const EVP_CIPHER* const evpCipher = Bind<const EVP_CIPHER*()>(kEvpCipherExport)();
+
+#define CRYPTO_FUNCTION(name) decltype(::name)* const name = Bind<decltype(::name)>(#name)
+    CRYPTO_FUNCTION(AES_cbc_encrypt);
+    CRYPTO_FUNCTION(AES_set_decrypt_key);
+    CRYPTO_FUNCTION(AES_set_encrypt_key);
+    CRYPTO_FUNCTION(EVP_CIPHER_CTX_free);
+    CRYPTO_FUNCTION(EVP_CIPHER_CTX_new);
+    CRYPTO_FUNCTION(EVP_CipherFinal);
+    CRYPTO_FUNCTION(EVP_CipherInit);
+    CRYPTO_FUNCTION(EVP_CipherUpdate);
+    CRYPTO_FUNCTION(EVP_DigestFinal);
+    CRYPTO_FUNCTION(EVP_DigestInit);
+    CRYPTO_FUNCTION(EVP_DigestUpdate);
+    CRYPTO_FUNCTION(EVP_MD_CTX_free);
+    CRYPTO_FUNCTION(EVP_MD_CTX_new);
+    CRYPTO_FUNCTION(HMAC);
+    CRYPTO_FUNCTION(RAND_bytes);
+    CRYPTO_FUNCTION(RAND_seed);
+    CRYPTO_FUNCTION(RC4);
+    CRYPTO_FUNCTION(RC4_set_key);
+#undef CRYPTO_FUNCTION
+};
