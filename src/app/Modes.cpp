@@ -39,6 +39,8 @@ uint32_t InstallSettings(const Converters& run)
 Outcome Install(const Converters& run)
 {
     const uint32_t exitCode = InstallSettings(run);
+    run.profiles.ConvertDbEncryptionKey(DB_KEY_KIND::PerUser);
+    run.profiles.ConvertProfileDBToOrFrom12(DB_KEY_KIND::PerUser, DbLayout::V120);
     // Last, so that a run that is cut short is followed by one that takes the same road.
     run.settings.RemoveVersionMarker();
     return {exitCode};
@@ -50,6 +52,71 @@ Outcome DowngradeTo90(const Converters& run)
     run.settings.SaveUserSettingsForDowngrade();
     run.settings.CleanSavedRegistry();
     return {RESULT_OK};
+}
+
+Outcome KeepAs115(const Converters& run)
+{
+    run.profiles.ConvertProfileDBToOrFrom12(DB_KEY_KIND::PerUser, DbLayout::V115);
+    return {EXIT_DONE};
+}
+
+Outcome KeepAs100(const Converters& run)
+{
+    run.profiles.ConvertProfileDBToOrFrom12(DB_KEY_KIND::PerUser, DbLayout::V115);
+    run.profiles.ConvertDbEncryptionKey(DB_KEY_KIND::Machine);
+    return {EXIT_DONE};
+}
+
+Result LogIfFailed(const Converters& run, Result result, const char* line)
+{
+    if (Failed(result))
+        LogAfterBlank(&run.log, "%s", line);
+    return result;
+}
+
+// The CP half runs whatever became of the station half, but its success does not hide the other's failure.
+Outcome OfBothHalves(Result station, Result cp)
+{
+    return {Failed(station) && !Failed(cp) ? station : cp};
+}
+
+Result BackUpAndRemove(const Converters& run, ProfileKind kind, const char* failedLine)
+{
+    const Result backup = LogIfFailed(run, run.profiles.BackUpVistaProfiles(kind), failedLine);
+    return Failed(backup) ? backup : run.profiles.RemoveVistaProfiles(kind);
+}
+
+Outcome VistaBackup(const Converters& run)
+{
+    const Result station = BackUpAndRemove(run, ProfileKind::Station, "Vista_Backup failed:STA.");
+    const Result cp = BackUpAndRemove(run, ProfileKind::Cp, "Vista_Backup failed:CP.");
+    return OfBothHalves(station, cp);
+}
+
+Outcome VistaRestore(const Converters& run)
+{
+    // An installer may restore without knowing whether there is a backup.
+    const bool hasStationBackup = CProfileConverter::HasVistaBackup(kStationBackupFolder);
+    const Result station = run.profiles.RestoreVistaProfiles(kStationBackupFolder, ProfileKind::Station);
+    LogIfFailed(run, station, "Vista_Restore failed:STA.");
+    const Result cp = run.profiles.RestoreVistaProfiles(kCpBackupFolder, ProfileKind::Cp);
+    LogIfFailed(run, cp, "Vista_Restore failed:CP.");
+    return OfBothHalves(hasStationBackup ? station : RESULT_OK, cp);
+}
+
+Outcome VistaRemove(const Converters& run)
+{
+    const Result station = run.profiles.RemoveVistaProfiles(ProfileKind::Station);
+    LogIfFailed(run, station, "Vista_Remove failed.");
+    const Result cp = run.profiles.RemoveVistaProfiles(ProfileKind::Cp);
+    LogIfFailed(run, cp, "Vista_Remove eCP_PROFILE failed.");
+    return OfBothHalves(station, cp);
+}
+
+Outcome FixWin7Migration(const Converters& run)
+{
+    const Result result = run.profiles.FixWin7Migration(kStationBackupFolder, kCpBackupFolder);
+    return {LogIfFailed(run, result, "Fix_Win7_Migration failed.")};
 }
 
 bool IsAllowedOnThisWindows(RunMode mode, CLogFile& log)
@@ -82,9 +149,20 @@ Outcome RunSelectedMode(RunMode mode, const Converters& run)
         return Install(run);
     case RunMode::KeepAs90:
         return DowngradeTo90(run);
+    case RunMode::KeepAs100:
+        return KeepAs100(run);
+    case RunMode::KeepAs115:
+        return KeepAs115(run);
     case RunMode::KeepAs120:
         return {EXIT_DONE};
-    default:
-        return {RESULT_FAILED};
+    case RunMode::VistaBackup:
+        return VistaBackup(run);
+    case RunMode::VistaRestore:
+        return VistaRestore(run);
+    case RunMode::VistaRemove:
+        return VistaRemove(run);
+    case RunMode::FixWin7Migration:
+        return FixWin7Migration(run);
     }
+    return {RESULT_FAILED};
 }

@@ -1,6 +1,7 @@
 // All the profile work of a run. The class spreads over files by job; each group below names its file.
 #pragma once
 
+#include "conversion/ChangeDbKey.h"
 #include "frame/LogFile.h"
 #include "frame/ProfileRecord.h"
 #include "frame/ResultCodes.h"
@@ -16,6 +17,19 @@ enum class ProfileKind
 {
     Station = 0,
     Cp = 1, // addressed by the interface of the CP adapter
+};
+
+// In the program-files folder.
+constexpr char kStationBackupFolder[] = R"(Orvik\WiFi\WLANProfiles.sav)";
+constexpr char kCpBackupFolder[] = R"(Orvik\WiFi\WLANCPProfiles.sav)";
+
+// What a Windows WLAN profile XML file turns out to be.
+enum class ProfileXmlKind
+{
+    Unreadable, // which says nothing about its content
+    Invalid,
+    Station,
+    Cp,
 };
 
 class CProfileConverter
@@ -67,8 +81,37 @@ public:
     Result RestoreProfileDataBase(const char* folder);
     Result RemoveProfileDataBase();
 
+    // SecureDbConversion.cpp. A database that cannot be converted is kept and logged; the caller is not told.
+
+    // Towards the per-user key only while the administrator's database has no version.
+    void ConvertDbEncryptionKey(DB_KEY_KIND target);
+    // Of the databases under that kind of key, which they keep.
+    void ConvertProfileDBToOrFrom12(DB_KEY_KIND kind, DbLayout layout);
+
+    // VistaProfiles.cpp. Each answers RESULT_OK, also for CP profiles without a CP adapter, or a failure.
+
+    Result BackUpVistaProfiles(ProfileKind kind);
+    // From that folder of the program-files folder, or else from a legacy one. What was restored is deleted.
+    Result RestoreVistaProfiles(const char* backupFolder, ProfileKind kind);
+    Result RemoveVistaProfiles(ProfileKind kind);
+    // Whether a restore has a folder to work from.
+    static bool HasVistaBackup(const char* backupFolder);
+
+    // Win7Repair.cpp
+
+    Result FixWin7Migration(const char* stationFolder, const char* cpFolder);
+    static ProfileXmlKind ClassifyProfileXml(CMsProfileXml& parser, const std::string& path);
+    static bool HasMigratedCpProfile(const std::string& interfacesFolder, CMsProfileXml& parser);
+
 private:
     void FindCpAdapter(const std::string& binFolder);
+
+    bool LacksAdapterFor(ProfileKind kind) const;
+    Result BackUpWindowsStore(ProfileKind kind);
+    Result RestoreWindowsStore(const char* backupFolder, ProfileKind kind);
+    Result RepairBackups(const std::string& stationBackup, const std::string& cpBackup);
+    bool ReimportArchive(const std::string& interfacesFolder, CMsProfileXml& parser, const std::string& stationBackup,
+                         const std::string& cpBackup);
 
     // Looks the function up and hands it to call. When it is missing, wrapper and loggedName, if given, are logged.
     template <class Function, class Call>

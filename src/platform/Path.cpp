@@ -46,6 +46,11 @@ std::string CommonAppDataFolder()
     return ShellFolder(CSIDL_COMMON_APPDATA | CSIDL_FLAG_CREATE);
 }
 
+std::string ProgramFilesFolder()
+{
+    return ShellFolder(CSIDL_PROGRAM_FILES | CSIDL_FLAG_CREATE);
+}
+
 std::string ProfilesFolder()
 {
     char path[MAX_PATH] = {};

@@ -29,4 +29,5 @@ bool PathFits(std::string_view path);
 // Each is empty when Windows cannot answer.
 std::string ShellFolder(int csidl, HANDLE token = nullptr);
 std::string CommonAppDataFolder(); // created when missing
+std::string ProgramFilesFolder();  // the same
 std::string ProfilesFolder();

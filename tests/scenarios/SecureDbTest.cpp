@@ -1,0 +1,84 @@
+// The secure databases through the executable.
+#include "frame/StorageFolders.h"
+#include "tests/support/SecureDbs.h"
+
+using enum DbForm;
+
+namespace
+{
+
+// Of a profile record and of an opaque one.
+Lines TagsOf(const SecureDb& db)
+{
+    const standin::VaultFile file = db.Read();
+    return {file.records.at(0).tag, file.records.back().tag};
+}
+
+} // namespace
+
+TEST_CASE("the secure databases go up to 12.0 and back with every record" * On("xp64 win7"))
+{
+    const Machine machine;
+    const SecureDbs dbs(machine, V100);
+    const struct
+    {
+        const char* option;
+        DbForms forms;
+        Lines tags;
+    } steps[] = {
+        {"/Install", SecureDbs::All(V120), {"12.0.0.0", ""}},
+        {"/Keep_As_Save 11.5.1", SecureDbs::All(V115), {"11.5.1.0", ""}},
+        {"/Install", SecureDbs::All(V120), {"12.0.0.0", ""}},
+        {"/Keep_As_Save 10.0.0", {V100, V100, V115, V100}, {"10.1.1.0", "10.1.1.0"}},
+    };
+    for (const auto& step : steps)
+    {
+        // The second run changes no record.
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            const RunResult run = machine.Run(step.option);
+            INFO(run.log);
+            CHECK(run.exitCode == 0);
+            CHECK_FALSE(run.Logged("<FAILED> The database"));
+            CHECK(dbs.Forms() == step.forms);
+            CHECK(TagsOf(dbs.user) == step.tags);
+            CHECK(dbs.Leftovers() == Lines{});
+        }
+    }
+
+    CHECK_FALSE(PathExists(dbs.shared.path));
+    CHECK(GetFile(dbs.user.path + kBackupSuffix) == GetFile(dbs.user.path));
+    CHECK(GetRegistryText(kSavedFoldersKey + RunningAccountName(), "Info").has_value());
+}
+
+TEST_CASE("the secure databases are not touched without the crypto library")
+{
+    const Machine machine;
+    const SecureDbs dbs(machine, V120);
+    RemoveTree(machine.commonFolder + "Libeay32.dll");
+    const RunResult run = machine.Run("/Keep_As_Save 10.0.0");
+    CHECK(run.exitCode == 1);
+    CHECK(run.Logged("\t<FAILED> Failed to load the dynamic link library: Libeay32.dll\r\n"));
+    CHECK(dbs.Forms() == SecureDbs::All(V120));
+}
+
+TEST_CASE("an upgrade of the secure databases that is killed is finished by the next run")
+{
+    const Machine machine;
+    const SecureDbs dbs(machine, V100);
+    // In the re-keying of a user's database, and in the layout step of each common one.
+    for (const int save : {7, 33, 38})
+    {
+        CAPTURE(save);
+        dbs.Reset(V100);
+        {
+            const Fault fault("exit", save, "RecVault.Save");
+            machine.Run("/Install");
+            CHECK(fault.Hit() != "");
+        }
+        CHECK(std::ranges::count(dbs.Forms(), Damaged) == 0);
+        machine.Run("/Install");
+        CHECK(dbs.Forms() == SecureDbs::All(V120));
+        CHECK(dbs.Leftovers() == Lines{});
+    }
+}
