@@ -6,6 +6,7 @@
 #include "frame/ProductNames.h"
 #include "frame/StorageFolders.h"
 #include "frame/UserFolders.h"
+#include "platform/Com.h"
 #include "platform/Path.h"
 #include "security/CapiEncrypter.h"
 #include "security/SslEncrypter.h"
@@ -178,7 +179,10 @@ bool CChangeDbKey::ConvertAllProfileDbs(DB_KEY_KIND sourceKind, DB_KEY_KIND targ
 {
     // Without it every key would be the fixed one that stands in for a failed digest.
     RequireCryptoLibrary();
-    const UniqueCryptProvider keptLoaded = CCapiEncrypter::AcquireProvider();
+
+    // Held throughout, or each user's keys would load the provider and WMI anew.
+    const UniqueCryptProvider provider = CCapiEncrypter::AcquireProvider();
+    const ComApartment apartment;
 
     // The uninstaller that follows a downgrade removes the folder records.
     if (mode == DbLayout::V115)
