@@ -29,27 +29,26 @@ XmlNode NewValueNode(IXMLDOMDocument2* document, DOMNodeType type, std::string_v
     return node;
 }
 
-bool IsVisibleAscii(std::string_view text)
+// Visible ASCII characters, with blanks only between words: every parser leaves that alone.
+bool IsPlain(std::string_view text)
 {
-    return !text.empty() &&
-           std::ranges::all_of(text, [](char character) { return character > ' ' && character <= '~'; });
+    const auto isPlain = [](char character) {
+        return character >= ' ' && character <= '~' && character != '&' && character != '<' && character != '>';
+    };
+    return !text.empty() && text.front() != ' ' && text.back() != ' ' && std::ranges::all_of(text, isPlain);
 }
 
 // What happens to blanks, line ends and control characters depends on the version of MSXML, so it is asked.
-bool ReadsBack(DOMNodeType type, std::string_view text)
+bool ReadsBack(IXMLDOMDocument2* scratch, DOMNodeType type, std::string_view text)
 {
     constexpr XmlCheck check = ThrowIfFailed<CXmlCreateTextNodeException>;
-    const XmlDocument trial = NewDocument();
-    if (!trial || !Load(trial.Get(), "<Trial/>"))
+    if (!Load(scratch, "<Trial/>"))
         return false;
-    const XmlNode node = NewValueNode(trial.Get(), type, text);
+    const XmlNode node = NewValueNode(scratch, type, text);
     if (!node)
         return false;
-    Append(Select(trial.Get(), "/Trial", check).Get(), node.Get(), check);
-
-    const XmlDocument loaded = NewDocument();
-    return loaded && Load(loaded.Get(), Serialize(trial.Get())) &&
-           Text(Select(loaded.Get(), "/Trial", check).Get(), check) == text;
+    Append(Select(scratch, "/Trial", check).Get(), node.Get(), check);
+    return Load(scratch, Serialize(scratch)) && Text(Select(scratch, "/Trial", check).Get(), check) == text;
 }
 
 } // namespace
@@ -136,11 +135,13 @@ XmlNode NewElement(IXMLDOMDocument2* document, const char* name, XmlCheck check)
     return element;
 }
 
-XmlNode NewText(IXMLDOMDocument2* document, std::string_view text)
+XmlNode NewText(IXMLDOMDocument2* document, IXMLDOMDocument2* scratch, std::string_view text)
 {
-    if (IsVisibleAscii(text) || ReadsBack(NODE_TEXT, text))
+    if (IsPlain(text) || ReadsBack(scratch, NODE_TEXT, text))
         return NewValueNode(document, NODE_TEXT, text);
-    return ReadsBack(NODE_CDATA_SECTION, text) ? NewValueNode(document, NODE_CDATA_SECTION, text) : XmlNode();
+    if (ReadsBack(scratch, NODE_CDATA_SECTION, text))
+        return NewValueNode(document, NODE_CDATA_SECTION, text);
+    return {};
 }
 
 void Append(IXMLDOMNode* parent, IXMLDOMNode* child, XmlCheck check)

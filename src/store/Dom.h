@@ -37,7 +37,8 @@ XmlNode NewElement(IXMLDOMDocument2* document, const char* name, XmlCheck check)
 
 // A node that, as the only child of an element, still holds text after the document has been saved and loaded: a
 // text node, or a CDATA section where loading would drop blanks. Empty when XML or the code page cannot carry text.
-XmlNode NewText(IXMLDOMDocument2* document, std::string_view text);
+// The content of scratch is lost.
+XmlNode NewText(IXMLDOMDocument2* document, IXMLDOMDocument2* scratch, std::string_view text);
 
 void Append(IXMLDOMNode* parent, IXMLDOMNode* child, XmlCheck check);
 void Remove(IXMLDOMNode* parent, IXMLDOMNode* child, XmlCheck check);

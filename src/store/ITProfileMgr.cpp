@@ -34,14 +34,18 @@ CITProfileMgr::Contents CITProfileMgr::ReadContents(CITProfileXml& xml)
     std::vector<PROFILE_INFO> summaries;
     xml.ReadProfiles(profiles, summaries);
     DecodeAllSecrets(profiles);
-
-    Lists lists = {
-        Walk(std::move(summaries)),
-        Walk(BuildProfileInfoList(profiles, [&] { return xml.ReadPersistentList(); })),
-        Walk(BuildProfileInfoList(profiles, [&] { return xml.ReadPreLogonList(); })),
-        Walk(BuildProfileInfoList(profiles, [&] { return xml.ReadPostLogonList(); })),
-    };
+    Lists lists = ReloadLists(xml, profiles);
+    lists.m_Summaries = Walk(std::move(summaries));
     return {std::move(profiles), std::move(lists)};
+}
+
+CITProfileMgr::Lists CITProfileMgr::ReloadLists(CITProfileXml& xml, std::span<const Profile> profiles)
+{
+    Lists lists;
+    lists.m_PersistentList = Walk(BuildProfileInfoList(profiles, [&] { return xml.ReadPersistentList(); }));
+    lists.m_PreLogonList = Walk(BuildProfileInfoList(profiles, [&] { return xml.ReadPreLogonList(); }));
+    lists.m_PostLogonList = Walk(BuildProfileInfoList(profiles, [&] { return xml.ReadPostLogonList(); }));
+    return lists;
 }
 
 void CITProfileMgr::Refresh(Contents contents)
@@ -189,7 +193,7 @@ Result CITProfileMgr::ChangeLists(const char* name, ListChange change, uint32_t 
     const Result result = Change(kUpdateAnswers, [&](CITProfileXml& xml) {
         const std::string stored = StoredName(name);
         const bool adding = change == ListChange::Add;
-        adding ? xml.AddToLists(stored.c_str(), mask) : xml.RemoveFromLists(stored, mask);
+        ApplyProfileFlagChanges(xml, stored, adding ? 0 : mask, adding ? mask : 0);
         if (found != RESULT_OK)
             return RESULT_OK;
         record.ProfileType = adding ? record.ProfileType | mask : record.ProfileType & ~mask;

@@ -90,6 +90,7 @@ private:
     };
 
     static Contents ReadContents(CITProfileXml& xml);
+    static Lists ReloadLists(CITProfileXml& xml, std::span<const Profile> profiles);
     void Refresh(Contents contents);
     void TryReading(const char* path) const override;
 

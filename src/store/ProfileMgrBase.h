@@ -138,8 +138,9 @@ protected:
     Result PrepareImport(const char* file);
     // Whether file is the remembered import, and password opens it.
     Result CheckRememberedImport(const char* file, const char* password) const;
-    // After the attempt to store a checked import, whose answer this passes on.
-    Result FinishImport(Result stored, Profile* out);
+    // Both pass answer on and, unless it is RESULT_FAILED, copy the imported record. The second forgets the import.
+    Result ShowImport(Result answer, Profile* out) const;
+    Result FinishImport(Result answer, Profile* out);
     void SetImportFileName(const char* file);
     void FreeImportFileName() { m_pszImportFile.reset(); }
 

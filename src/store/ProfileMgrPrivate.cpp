@@ -119,19 +119,28 @@ CProfileMgrPrivate::Contents CProfileMgrPrivate::ReadAll(CProfileXml& xml)
     std::vector<CPacData> pacs;
     xml.GetAllPacs(pacs);
 
-    const auto readSorted = [&](void (CProfileXml::*read)(CSortedStringList&)) {
-        CSortedStringList names;
-        ReadOptionalList([&] { (xml.*read)(names); });
-        return names.Entries();
-    };
-    Lists lists = {
-        Walk(std::move(pacs)),
-        xml.GetLastProfile(),
-        Walk(BuildProfileInfoList(profiles, [&] { return xml.GetPreferredList(); })),
-        Walk(readSorted(&CProfileXml::GetExcludeList)),
-        Walk(readSorted(&CProfileXml::GetTrustedServerList)),
-    };
+    Lists lists = {Walk(std::move(pacs)), xml.GetLastProfile(), ReloadPreferredProfiles(xml, profiles),
+                   ReloadExcludeList(xml), ReloadTrustedServerList(xml)};
     return {std::move(profiles), std::move(lists)};
+}
+
+Walk<PROFILE_INFO> CProfileMgrPrivate::ReloadPreferredProfiles(CProfileXml& xml, std::span<const Profile> profiles)
+{
+    return Walk(BuildProfileInfoList(profiles, [&] { return xml.GetPreferredList(); }));
+}
+
+Walk<std::string> CProfileMgrPrivate::ReloadExcludeList(CProfileXml& xml)
+{
+    CSortedStringList names;
+    ReadOptionalList([&] { xml.GetExcludeList(names); });
+    return Walk(names.Entries());
+}
+
+Walk<std::string> CProfileMgrPrivate::ReloadTrustedServerList(CProfileXml& xml)
+{
+    CSortedStringList names;
+    ReadOptionalList([&] { xml.GetTrustedServerList(names); });
+    return Walk(names.Entries());
 }
 
 void CProfileMgrPrivate::Adopt(Contents contents)
@@ -231,7 +240,7 @@ Result CProfileMgrPrivate::GetLastProfileRecord(Profile* out) const
     return RESULT_OK;
 }
 
-uint32_t CProfileMgrPrivate::GetProfileCount() const
+uint32_t CProfileMgrPrivate::CountNamedProfiles() const
 {
     return static_cast<uint32_t>(std::ranges::count_if(m_Profiles.Items(), [](const Profile& record) {
         return FindNameSeparator(FieldText(record.Name)) == std::string_view::npos;

@@ -59,7 +59,7 @@ public:
     Result IsTrustedServer(const char* name) const;
 
     // Without the profiles whose name holds kNameSeparator, which the name walk does hand out.
-    uint32_t GetProfileCount() const;
+    uint32_t GetProfileCount() const { return CountNamedProfiles(); }
     uint32_t GetPacCount() const { return m_lists.m_Pacs.Count(); }
     uint32_t GetTrustedServerCount() const { return m_lists.m_TrustedServerList.Count(); }
     uint32_t GetExcludedNetworkCount() const { return m_lists.m_ExcludeList.Count(); }
@@ -96,6 +96,7 @@ public:
     Result ImportWithImporters(const char* file);
     Result ImportFromExistingFile(const char* file);
     Result ImportProfileFile(const char* file, bool overwrite);
+    // Without save the import stays remembered.
     Result ImportAndGetProfile(const char* file, Profile* out, bool overwrite, bool save);
     // Stores the remembered import. A null password is not checked.
     Result ImportProfileChecked(const char* file, const char* password, Profile* out, bool overwrite);
@@ -131,7 +132,11 @@ private:
     };
 
     static Contents ReadAll(CProfileXml& xml);
+    static Walk<PROFILE_INFO> ReloadPreferredProfiles(CProfileXml& xml, std::span<const Profile> profiles);
+    static Walk<std::string> ReloadExcludeList(CProfileXml& xml);
+    static Walk<std::string> ReloadTrustedServerList(CProfileXml& xml);
     void Adopt(Contents contents);
+    uint32_t CountNamedProfiles() const;
     void TryReading(const char* path) const override;
     void ReportError(uint32_t code, const char* text) const override;
     Result ReportNotFound() const;

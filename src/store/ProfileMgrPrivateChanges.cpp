@@ -7,6 +7,8 @@
 namespace
 {
 
+const CSortedStringList kNoNames;
+
 constexpr std::nullopt_t kGoOn = std::nullopt;
 constexpr std::nullopt_t kPassOn = std::nullopt;
 
@@ -47,8 +49,6 @@ Result Importing(const std::function<Result()>& import)
 {
     return Guard(import, [] { return RESULT_UNEXPECTED; });
 }
-
-const CSortedStringList kNoNames;
 
 } // namespace
 
@@ -232,7 +232,7 @@ Result CProfileMgrPrivate::ImportAndGetProfile(const char* file, Profile* out, b
         if (const Result prepared = file ? PrepareImport(file) : RESULT_INVALID_PARAMETER; prepared != RESULT_OK)
             return prepared;
         if (!save)
-            return FinishImport(RESULT_OK, out);
+            return ShowImport(RESULT_OK, out);
         FindProfileName(m_ImportRecord.Name);
         const Result stored = FinishImport(StoreImport(overwrite), nullptr);
         return stored == RESULT_OK && out ? GetProfile(m_ImportRecord.Name, out) : stored;
@@ -245,11 +245,7 @@ Result CProfileMgrPrivate::ImportProfileChecked(const char* file, const char* pa
         if (const Result checked = CheckRememberedImport(file, password); checked != RESULT_OK)
             return checked;
         const Result stored = StoreImport(overwrite);
-        if (stored != RESULT_PROFILE_EXISTS)
-            return FinishImport(stored, out);
-        if (out)
-            *out = m_ImportRecord;
-        return stored;
+        return stored == RESULT_PROFILE_EXISTS ? ShowImport(stored, out) : FinishImport(stored, out);
     });
 }
 

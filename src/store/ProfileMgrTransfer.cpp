@@ -79,12 +79,17 @@ Result ProfileMgrBase::CheckRememberedImport(const char* file, const char* passw
     return ResultOf(!password || expected.empty() || expected == password);
 }
 
-Result ProfileMgrBase::FinishImport(Result stored, Profile* out)
+Result ProfileMgrBase::ShowImport(Result answer, Profile* out) const
+{
+    if (out && answer != RESULT_FAILED)
+        *out = m_ImportRecord;
+    return answer;
+}
+
+Result ProfileMgrBase::FinishImport(Result answer, Profile* out)
 {
     FreeImportFileName();
-    if (out && stored != RESULT_FAILED)
-        *out = m_ImportRecord;
-    return stored;
+    return ShowImport(answer, out);
 }
 
 std::optional<SecretText> ProfileMgrBase::ExportableProfile(XmlDatabase& xml, const char* name,

@@ -27,12 +27,6 @@ bool IsUsable(const ComApartment& apartment)
     return SUCCEEDED(apartment.Result()) || HRESULT_CODE(apartment.Result()) == S_FALSE;
 }
 
-bool Loads(std::string_view text)
-{
-    const XmlDocument trial = dom::NewDocument();
-    return trial && dom::Load(trial.Get(), text);
-}
-
 } // namespace
 
 XmlDatabase::XmlDatabase(const DatabaseFormat& format, CEvTraceLogger* logger, const char* dbPath, const char* userText)
@@ -63,15 +57,17 @@ std::string XmlDatabase::PassPhrase(const DatabaseFormat& format, const char* dr
     return Format("%s%u", part.text.c_str(), VolumeSerialOrFallback(driveRoot));
 }
 
-CCapiEncrypter XmlDatabase::Cipher(const DatabaseFormat& format, const std::string& path, const char* userText)
+CCapiEncrypter& XmlDatabase::Cipher()
 {
-    return CCapiEncrypter(SecretText(PassPhrase(format, DriveRoot(path).c_str(), userText)).text);
+    if (!m_cipher)
+        m_cipher.emplace(SecretText(PassPhrase(m_format, DriveRoot(m_szDbPath).c_str(), UserText())).text);
+    return *m_cipher;
 }
 
 bool XmlDatabase::WriteDatabase(const DatabaseFormat& format, const char* path, const char* userText,
                                 std::string_view text)
 {
-    return path && WriteWholeFile(path, Cipher(format, path, userText).EncryptToNewBuffer(text));
+    return path && WriteWholeFile(path, XmlDatabase(format, nullptr, path, userText).Cipher().EncryptToNewBuffer(text));
 }
 
 // Only the code of a failure to open is passed on, not its class.
@@ -106,7 +102,7 @@ void XmlDatabase::OpenExisting()
 {
     Opening([&] {
         CreateDocument();
-        LoadIntoDocument(SecretText(Cipher(m_format, m_szDbPath, UserText()).DecryptFileToNewBuffer(m_szDbPath)).text);
+        LoadIntoDocument(SecretText(Cipher().DecryptFileToNewBuffer(m_szDbPath)).text);
     });
 }
 
@@ -126,19 +122,33 @@ void XmlDatabase::CreateDocument()
         TraceError(TRACE_XML_COM_INIT_FAILED, "An error occurred while initializing the COM engine.");
         throw CXmlComLibException();
     }
-    m_pDocument = dom::NewDocument();
-    if (!m_pDocument)
+    m_pDocument = NewDocument();
+}
+
+XmlDocument XmlDatabase::NewDocument() const
+{
+    XmlDocument document = dom::NewDocument();
+    if (!document)
     {
         TraceError2(TRACE_XML_COM_OBJECT_FAILED, "An error occurred while creating this XML COM object ",
                     "IID_IXMLDOMDocument2");
         throw CXmlDomComObjException();
     }
+    return document;
+}
+
+IXMLDOMDocument2* XmlDatabase::Scratch()
+{
+    if (!m_scratch)
+        m_scratch = NewDocument();
+    return m_scratch.Get();
 }
 
 void XmlDatabase::CloseDocument()
 {
     m_bModified = false;
     m_pDocument.Reset();
+    m_scratch.Reset();
     m_apartment.reset();
 }
 
@@ -168,10 +178,10 @@ void XmlDatabase::SaveDatabase(const char* path)
     Traced([&] {
         RequireArguments(path);
         const SecretText document(GetDocumentXml());
-        if (!Loads(document.text))
+        if (!dom::Load(Scratch(), document.text))
             FailSave(TRACE_XML_SAVE_FAILED, kSaveFailed);
 
-        ReplacementFile file(path, Cipher(m_format, m_szDbPath, UserText()).EncryptToNewBuffer(document.text));
+        ReplacementFile file(path, Cipher().EncryptToNewBuffer(document.text));
         if (!file)
             FailSave(TRACE_XML_CREATE_DB_FAILED, "An error occurred while creating the profile database.");
         if (!file.Commit())

@@ -189,9 +189,13 @@ private:
         XmlNode element; // empty when there is none of that name
     };
 
-    static CCapiEncrypter Cipher(const DatabaseFormat& format, const std::string& path, const char* userText);
-
     const char* UserText() const { return m_pszUserText ? m_pszUserText->c_str() : nullptr; }
+
+    // Both are slow to make, and are kept once they are needed.
+    CCapiEncrypter& Cipher();
+    IXMLDOMDocument2* Scratch();
+
+    XmlDocument NewDocument() const;
     void CreateDocument();
     void CloseDocument();
     void LoadIntoDocument(std::string_view text);
@@ -205,8 +209,10 @@ private:
     Profile ReadRecord(IXMLDOMNode* element);
 
     const DatabaseFormat& m_format;
-    std::optional<ComApartment> m_apartment; // outlives the document
+    std::optional<ComApartment> m_apartment; // outlives the documents
     XmlDocument m_pDocument;
+    XmlDocument m_scratch; // for trying whether a text loads
+    std::optional<CCapiEncrypter> m_cipher;
     std::string m_szDbPath;
     std::optional<std::string> m_pszUserText;
     CEvTraceLogger* m_pLogger;

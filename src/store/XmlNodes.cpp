@@ -49,7 +49,7 @@ XmlNode XmlDatabase::CreateTextNode(const char* text)
     return Traced([&] {
         RequireArguments(text);
         RequireDocument();
-        XmlNode node = dom::NewText(m_pDocument.Get(), text);
+        XmlNode node = dom::NewText(m_pDocument.Get(), Scratch(), text);
         if (!node)
             throw CXmlCreateTextNodeException();
         return node;

@@ -1,14 +1,9 @@
 // What is saved in a database comes back from its file, or the save fails.
 #include "frame/HexText.h"
-#include "store/ITProfileMgr.h"
-#include "store/ProfileFields.h"
-#include "store/ProfileMgrPrivate.h"
-#include "tests/support/XmlStore.h"
+#include "tests/store/StoreFixture.h"
 
 namespace
 {
-
-constexpr char kPath[] = R"(C:\Store.enc)";
 
 void Fill(std::span<char> field, char distinct)
 {
@@ -62,20 +57,8 @@ Profile FullProfile()
     return r;
 }
 
-Result Open(CProfileMgrPrivate& manager)
+CPacData FullPac()
 {
-    manager.SetDbFilePath(kPath);
-    return manager.Initialize();
-}
-
-} // namespace
-
-TEST_CASE("store: a full record comes back through both managers" * On("xp64 win7"))
-{
-    const Machine machine;
-    Profile saved = FullProfile();
-    Profile read;
-
     CPacData pac;
     pac.CredLifeTime = 0x80000001;
     std::fill_n(pac.PacKey, pac.PacKeyLength = sizeof(pac.PacKey), 0x01);
@@ -85,90 +68,147 @@ TEST_CASE("store: a full record comes back through both managers" * On("xp64 win
     Fill(pac.Iid, 'i');
     pac.AidInfoLength = sizeof(pac.AidInfo) - 1;
     pac.IidLength = sizeof(pac.Iid) - 1;
-    {
-        CProfileMgrPrivate writer(nullptr, "Alice", nullptr);
-        REQUIRE(Open(writer) == RESULT_OK);
-        CHECK(GetFile(kPath).size() == 262);
-        CHECK(BinaryToHexString(AsBytes(GetFile(kPath))).starts_with("315AC15EF56CDBA1FDF3121C3F5829E30CAA2EC8FC"));
-        CHECK(writer.SaveProfile(saved.Name, &saved) == RESULT_OK);
-        CHECK(writer.SavePac(&pac) == RESULT_OK);
+    return pac;
+}
 
-        CProfileMgrPrivate reader(nullptr, "ALICE", nullptr);
-        CPacData readPac;
-        REQUIRE(Open(reader) == RESULT_OK);
-        CHECK(reader.GetProfile(saved.Name, &read) == RESULT_OK);
-        CHECK(read == saved);
-        CHECK(reader.GetFirstPacSkip(&readPac) == RESULT_OK);
-        CHECK(readPac == pac);
-        CHECK(reader.SkipNextPac(&readPac) == RESULT_END_OF_LIST);
-    }
+} // namespace
 
-    REQUIRE(CITProfileXml::CreateInitialDatabase(kPath, "Alice"));
-    CHECK(GetFile(kPath).size() == 199);
-    CITProfileMgr writer(nullptr, "Alice");
-    REQUIRE(writer.OpenDatabase(kPath) == RESULT_OK);
-    CHECK(writer.SaveProfile(saved.Name, &saved) == RESULT_OK);
-    CHECK(GetXmlStore(kPath, kAdminStoreText).find("<OpMode>-1</OpMode>") != std::string::npos);
+TEST_CASE("store: a full record comes back through both managers" * On("xp64 win7"))
+{
+    const StoreMachine machine;
+    CHECK(GetFile(kUserDb).size() == 262);
+    CHECK(GetFile(kAdminDb).size() == 199);
+    CHECK(BinaryToHexString(AsBytes(GetFile(kUserDb))).starts_with("315AC15EF56CDBA1FDF3121C3F5829E30CAA2EC8FC"));
 
-    CITProfileMgr reader(nullptr, "Bob");
-    read = {};
-    REQUIRE(reader.OpenDatabase(kPath) == RESULT_OK);
-    CHECK(reader.GetProfileRecord(saved.Name, &read) == RESULT_OK);
-    CHECK(read == saved);
+    const Profile full = FullProfile();
+    const CPacData pac = FullPac();
+    CPacData readPac;
+    CHECK(Save(OpenUserStore(), full) == RESULT_OK);
+    CHECK(OpenUserStore()->SavePac(&pac) == RESULT_OK);
+    CHECK(Stored(OpenUserStore(), full.Name) == full);
+    CHECK(OpenUserStore()->GetFirstPacSkip(&readPac) == RESULT_OK);
+    CHECK(readPac == pac);
+
+    CHECK(Save(OpenAdminStore(), full) == RESULT_OK);
+    CHECK(Stored(OpenAdminStore(), full.Name) == full);
+    CHECK(GetXmlStore(kAdminDb, kAdminStoreText).find("<OpMode>-1</OpMode>") != std::string::npos);
+
+    // Entered keys travel as hex, and lengths beyond their fields are clamped.
+    Profile keys = NamedProfile("Keys");
+    keys.UserAlgorithm = keys.PskUserAlgorithm = KEY_FORM_PASSPHRASE;
+    SetField(keys.WepPassphrase2, "abcde");
+    SetField(keys.PskPassphrase, "secret");
+    keys.Dot1xCACertLength = keys.Dot1xPacAidBinaryLength = 0xFFFFFFFF;
+    CHECK(OpenUserStore()->SaveProfile("Keys", &keys) == RESULT_OK);
+    CHECK(FieldText(keys.Wep2) == "6162636465");
+    CHECK(FieldText(keys.Psk) == "736563726574");
+    keys.Dot1xCACertLength = 60;
+    keys.Dot1xPacAidBinaryLength = 16;
+    CHECK(Stored(OpenUserStore(), "Keys") == keys);
 }
 
 TEST_CASE("store: an awkward text reads back or its change fails" * On("xp64 win7 win7-ja"))
 {
-    const Machine machine;
+    const StoreMachine machine;
     const bool doubleByte = GetACP() == 932;
-    const struct
-    {
-        const char* text;
-        bool storable;
-    } cases[] = {
-        {" ", true},
-        {" \t\n ", true},
-        {" a ", true},
-        {"& ", true},
-        {" <", true},
-        {"a\rb", true},
-        {"a\r\nb", true},
-        {"a\nb", true},
-        {"]]>", true},
-        {"", true},
-        {doubleByte ? "\x83|" : "|a", true},
-        {"a\x01", false},
-        {"a\x83", !doubleByte},
-    };
-    for (const auto& [text, storable] : cases)
-    {
+    const auto check = [](const char* text, bool storable) {
         CAPTURE(BinaryToHexString(AsBytes(text)));
-        REQUIRE(CProfileXml::CreateInitialDb(kPath, "Alice"));
-        const std::string empty = GetFile(kPath);
+        REQUIRE(CProfileXml::CreateInitialDb(kUserDb, "Alice"));
+        const std::string empty = GetFile(kUserDb);
         const Result expected = storable ? RESULT_OK : RESULT_FAILED;
         Profile saved = NamedProfile("Home");
         SetField(saved.Dot1xPassword, text);
-        {
-            CProfileMgrPrivate writer(nullptr, "Alice", nullptr);
-            REQUIRE(Open(writer) == RESULT_OK);
-            CHECK(writer.SaveProfile("Home", &saved) == expected);
-            CHECK(writer.AddExcludedNetwork(text) == expected);
-            CHECK(writer.SetLastProfile(text, 1) == expected);
-        }
+        const auto writer = OpenUserStore();
+        CHECK(Save(writer, saved) == expected);
+        CHECK(writer->AddExcludedNetwork(text) == expected);
+        CHECK(writer->SetLastProfile(text, 1) == expected);
         if (!storable)
         {
-            CHECK(GetFile(kPath) == empty);
-            continue;
+            CHECK(GetFile(kUserDb) == empty);
+            return;
         }
-        CProfileMgrPrivate reader(nullptr, "Alice", nullptr);
-        Profile read;
+
+        const auto reader = OpenUserStore();
         char last[64];
         uint32_t value = 0;
-        REQUIRE(Open(reader) == RESULT_OK);
-        CHECK(reader.GetProfile("Home", &read) == RESULT_OK);
-        CHECK(read == saved);
-        CHECK(reader.IsNetworkExcluded(text) == RESULT_NETWORK_EXCLUDED);
-        CHECK(reader.GetLastProfile(last, sizeof(last), &value) == RESULT_OK);
+        CHECK(Stored(reader, "Home") == saved);
+        CHECK(reader->IsNetworkExcluded(text) == RESULT_NETWORK_EXCLUDED);
+        CHECK(reader->GetLastProfile(last, sizeof(last), &value) == RESULT_OK);
         CHECK(FieldText(last) == text);
-    }
+    };
+    for (const char* text : {"", " ", " \t\n ", " a ", "a  b", "& ", " <", "a\rb", "a\r\nb", "a\nb", "]]>"})
+        check(text, true);
+    check("a\x01", false);
+    check("a\x83", !doubleByte);
+    if (doubleByte)
+        check("\x83|", true); // the second byte is the separator's character
+}
+
+TEST_CASE("store: a database of the 9.0 product opens")
+{
+    const StoreMachine machine;
+    const std::string document =
+        "<?xml version=\"1.0\"?>\r\n<ProfileDatabase><Preferences><LastProfile>Work|||3</LastProfile>"
+        "<PreferredProfiles><Profile>Work</Profile><Profile>Gone</Profile><Profile/><Profile>home</Profile>"
+        "</PreferredProfiles><ExcludeList><SSID>beta</SSID><SSID/><SSID>Alpha</SSID><SSID>alpha</SSID></ExcludeList>"
+        "</Preferences><Profiles>"
+        "<Profile><Ssid>first</Ssid><Name>Home</Name><Ssid>second</Ssid><DefaultWep>65538</DefaultWep>"
+        "<ProfileApplyOptions>2</ProfileApplyOptions><Dot1xClientCertLength>-1</Dot1xClientCertLength>"
+        "<Dot1xClientCert>" +
+        std::string(62, 'F') +
+        "</Dot1xClientCert></Profile>"
+        "<Profile><Name>Work</Name><Wep1>4142</Wep1></Profile><Profile><Name>|||Imported</Name></Profile>"
+        "<Profile><Name>WORK</Name></Profile></Profiles>"
+        "<PACSection><PacData><Other>1</Other><Aid>ABC</Aid><PacKey>" +
+        std::string(72, 'F') + "</PacKey></PacData></PACSection></ProfileDatabase>";
+    PutXmlStore(machine.Wireless("Alice", R"(WLANProfiles.sav\Profiles.enc)"), "Alice", document);
+
+    Tracer tracer;
+    CProfileMgrPrivate store(&tracer, "Alice", nullptr);
+    REQUIRE(store.InitializeWithoutRecovery() == RESULT_OK);
+    CHECK(NamesIn(machine.Wireless("Alice", "")) == Lines{"WLANProfiles.sav"});
+    CHECK(tracer.Take() ==
+          Lines{"80043A9F|An error occurred while converting hex string to binary blob.",
+                "80043A9D|Unable to get this XML node  SSID",
+                "80043A9D|Unable to get this XML node  //ProfileDatabase/Preferences/TrustedServerList",
+                "80043AA4|An unexpected exception occured. It has this error code  2037"});
+
+    using Manager = CProfileMgrPrivate;
+    CHECK(ProfileNames(store) == Lines{"Home", "Work", "|||Imported", "WORK"});
+    CHECK(store.GetProfileCount() == 3);
+    CHECK(Walked(store, &Manager::GetFirstPreferredProfile, &Manager::GetNextPreferredProfile) ==
+          Lines{"Work", "Home"});
+    CHECK(Walked(store, &Manager::GetFirstExcludedNetwork, &Manager::GetNextExcludedNetwork) ==
+          Lines{"alpha", "Alpha", "beta"});
+    CHECK(store.GetTrustedServerCount() == 0);
+    CHECK(store.AddTrustedServer("nowhere to put it") == RESULT_FAILED);
+    CHECK(store.ClearTrustedServers() == RESULT_FAILED);
+
+    Profile home = NamedProfile("Home");
+    SetField(home.Ssid, "second");
+    home.DefaultWep = home.ProfileApplyOptions = 2;
+    home.Dot1xClientCertLength = 60;
+    CHECK(Stored(&store, "HOME") == home);
+    CHECK(FieldText(Stored(&store, "WORK").Name) == "WORK");
+
+    Profile last;
+    CHECK(store.GetLastProfileRecord(&last) == RESULT_OK);
+    CHECK(FieldText(last.WepPassphrase1) == "AB");
+
+    CPacData expected;
+    CPacData pac;
+    expected.Aid[0] = 0xAB;
+    expected.Aid[1] = 0x0C;
+    expected.AidLength = 2;
+    CHECK(store.GetFirstPacSkip(&pac) == RESULT_OK);
+    CHECK(pac == expected);
+    CHECK(store.SkipNextPac(&pac) == RESULT_END_OF_LIST);
+
+    // With one store for the machine, and no user, the folder and the pass phrase are the machine's.
+    machine.SetFeatureBit(18);
+    PutXmlStore(machine.Wireless(kAllUsers, R"(WLANProfiles.sav\Profiles.enc)"), "61EB94DB8373", document);
+    CProfileMgrPrivate shared(nullptr, nullptr, nullptr);
+    CHECK(shared.Initialize() == RESULT_OK);
+    CHECK(shared.GetProfileCount() == 3);
+    CHECK((GetFileAttributesA(machine.Wireless(kAllUsers, "WLANProfiles").c_str()) & FILE_ATTRIBUTE_HIDDEN) != 0);
 }
