@@ -20,7 +20,7 @@ unset DISPLAY WAYLAND_DISPLAY
 clone() {
     local from=$1 to=$2
     mkdir -p "$to/drive_c"
-    find "$from" -mindepth 1 -maxdepth 1 ! -name drive_c -exec cp -a -t "$to" {} +
+    find "$from" -mindepth 1 -maxdepth 1 ! -name drive_c ! -name wineserver -exec cp -a -t "$to" {} +
     find "$from/drive_c" -mindepth 1 -maxdepth 1 ! -name windows -exec cp -a -t "$to/drive_c" {} +
     cp -al "$from/drive_c/windows" "$to/drive_c/"
 }
@@ -83,6 +83,8 @@ prepare() {
 destroy() {
     wineserver -k 2>/dev/null || true
     wineserver -w
+    # Debian's Wine keeps the server's socket in a temporary folder, whose name it notes in the prefix.
+    [[ ! -s $WINEPREFIX/wineserver ]] || rm -rf "/tmp/$(<"$WINEPREFIX/wineserver")"
     rm -rf "$WINEPREFIX"
 }
 
@@ -91,8 +93,7 @@ run() {
     shift
     [[ $machine != *-ja ]] || LC_ALL=ja_JP.UTF-8
     WINEPREFIX=$(mktemp -d "$templates/run.XXXXXX")
-    # The server's socket folder goes with the machine.
-    export WINEPREFIX TMPDIR=$WINEPREFIX
+    export WINEPREFIX
     trap destroy EXIT
     clone "$templates/${machine%-ja}" "$WINEPREFIX"
     wine "$@"
