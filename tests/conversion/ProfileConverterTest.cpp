@@ -1,0 +1,39 @@
+#include "conversion/ProfileConverter.h"
+
+#include "tests/support/Machine.h"
+
+TEST_CASE("the wrappers tell a missing library from a missing function")
+{
+    const Machine machine;
+    // A library of that name which has none of the functions.
+    PutFile(machine.binFolder + "WlanStore.dll", GetFile(machine.binFolder + "PeerLink.dll"));
+    {
+        CLogFile log;
+        CProfileConverter converter(&log);
+        Profile record;
+        record.ProfileType = PROFILE_TYPE_PRELOGON;
+        CHECK(converter.SaveProfile(nullptr, 0) == RESULT_LIBRARY_NOT_LOADED);
+
+        REQUIRE(converter.Initialize());
+        CHECK(converter.SaveProfile(nullptr, 0) == RESULT_INVALID_PARAMETER);
+        CHECK(converter.InitProfileMgr("bob", ProfileKind::Station) == RESULT_FAILED);
+        CHECK(converter.AddTSListEntry("server") == RESULT_FUNCTION_MISSING);
+        CHECK(converter.SaveLastAppliedProfile(&record) == RESULT_FUNCTION_MISSING);
+        CHECK(record.ProfileType == PROFILE_TYPE_PRELOGON);
+    }
+    CHECK(machine.ReadLog().ends_with(
+        "completed!\r\n\r\n"
+        "\t<FAILED> CProfileConverter::InitProfileMgr() failed to get procedure address for CreateProfileMgr() "
+        "function!\r\n"
+        "\t<FAILED> CProfileConverter::SaveLastAppliedProfile() failed to get procedure address for "
+        "SaveLastAppliedProfile() function!\r\n"));
+}
+
+TEST_CASE("the converter finds the user in a path" * On("xp64 win7"))
+{
+    const Machine machine;
+    const CProfileConverter converter(nullptr);
+    CHECK(converter.GetUserFolderFromPath(machine.Wireless("john", "x")) == "john");
+    CHECK(converter.GetUserFolderFromPath(R"(C:\Elsewhere\john)") == std::nullopt);
+    CHECK(converter.GetCommonProfileFolderName() == (machine.beforeVista ? kAllUsers : ""));
+}
