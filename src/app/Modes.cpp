@@ -36,22 +36,67 @@ uint32_t InstallSettings(const Converters& run)
     return status == SettingsStatus::Ok ? EXIT_DONE : EXIT_SETTINGS_FAILED;
 }
 
+// True when there were any, which shows that no later generation was installed.
+bool InstallLegacyProfiles(const Converters& run)
+{
+    run.log.WriteLine("START: The profiles conversion from Pre-9.0 to 10.0 started.");
+    const Result result = run.profiles.ConvertPre90Profiles();
+    LogBeforeBlank(&run.log, "END: The profiles conversion from Pre-9.0 to 10.0 completed.");
+    return result == RESULT_OK;
+}
+
+void UpgradeSecureDatabases(const Converters& run)
+{
+    run.profiles.ConvertDbEncryptionKey(DB_KEY_KIND::PerUser);
+    run.profiles.ConvertProfileDBToOrFrom12(DB_KEY_KIND::PerUser, DbLayout::V120);
+}
+
+void DowngradeSecureDatabasesTo100(const Converters& run)
+{
+    run.profiles.ConvertProfileDBToOrFrom12(DB_KEY_KIND::PerUser, DbLayout::V115);
+    run.profiles.ConvertDbEncryptionKey(DB_KEY_KIND::Machine);
+}
+
+// False when there was no generation before 10.0 to take over from; the log then ends here.
+bool InstallProfileStores(const Converters& run)
+{
+    run.log.WriteLine("START: The profiles conversion from 9.0 to 10.0 started.");
+    switch (run.settings.GetVersionCode())
+    {
+    case PREV_VERSION_CODE::Saved9x:
+        LogAfterBlank(&run.log, "This is a saved 9x version, rename the org to .sav folder...");
+        run.profiles.RenameOrgFoldersToSav();
+        [[fallthrough]];
+    case PREV_VERSION_CODE::Pre9:
+    case PREV_VERSION_CODE::Direct9x:
+        run.profiles.Convert();
+        UpgradeSecureDatabases(run);
+        LogBeforeBlank(&run.log, "END: The profiles conversion from 9.0 to 10.0 completed.");
+        return true;
+    default:
+        LogAfterBlank(&run.log, "This is either a brand new install or saved version of 10x");
+        UpgradeSecureDatabases(run);
+        return false;
+    }
+}
+
+// The profiles do not count towards the exit code; what fails there is kept, and is in the log.
 Outcome Install(const Converters& run)
 {
     const uint32_t exitCode = InstallSettings(run);
-    run.profiles.ConvertDbEncryptionKey(DB_KEY_KIND::PerUser);
-    run.profiles.ConvertProfileDBToOrFrom12(DB_KEY_KIND::PerUser, DbLayout::V120);
+    const bool logsProgramEnd = InstallLegacyProfiles(run) || InstallProfileStores(run);
     // Last, so that a run that is cut short is followed by one that takes the same road.
     run.settings.RemoveVersionMarker();
-    return {exitCode};
+    return {exitCode, logsProgramEnd};
 }
 
-Outcome DowngradeTo90(const Converters& run)
+Outcome KeepAs90(const Converters& run)
 {
     run.settings.DowngradeIni100To90();
     run.settings.SaveUserSettingsForDowngrade();
     run.settings.CleanSavedRegistry();
-    return {RESULT_OK};
+    DowngradeSecureDatabasesTo100(run);
+    return {run.profiles.DowngradeDatabases(kVersion90)};
 }
 
 Outcome KeepAs115(const Converters& run)
@@ -62,8 +107,7 @@ Outcome KeepAs115(const Converters& run)
 
 Outcome KeepAs100(const Converters& run)
 {
-    run.profiles.ConvertProfileDBToOrFrom12(DB_KEY_KIND::PerUser, DbLayout::V115);
-    run.profiles.ConvertDbEncryptionKey(DB_KEY_KIND::Machine);
+    DowngradeSecureDatabasesTo100(run);
     return {EXIT_DONE};
 }
 
@@ -148,7 +192,7 @@ Outcome RunSelectedMode(RunMode mode, const Converters& run)
     case RunMode::Install:
         return Install(run);
     case RunMode::KeepAs90:
-        return DowngradeTo90(run);
+        return KeepAs90(run);
     case RunMode::KeepAs100:
         return KeepAs100(run);
     case RunMode::KeepAs115:

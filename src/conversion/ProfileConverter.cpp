@@ -1,5 +1,6 @@
 #include "conversion/ProfileConverter.h"
 
+#include "conversion/StoreFolders.h"
 #include "frame/OsVersion.h"
 #include "frame/ProductNames.h"
 #include "frame/UserFolders.h"
@@ -11,7 +12,6 @@
 namespace
 {
 
-constexpr char kVersionSection[] = "PROFILE_DB";
 constexpr DWORD kVersionValueSize = 2047;
 
 } // namespace
@@ -119,6 +119,11 @@ std::optional<std::string> CProfileConverter::GetUserFolderFromPath(const std::s
         return std::nullopt;
     const std::string profileFolder = path.substr(0, leaf);
     return ParentPath(profileFolder).empty() ? std::string() : LeafName(profileFolder);
+}
+
+std::string CProfileConverter::ProductFolder(const std::string& user, const char* name) const
+{
+    return JoinPath(UserAppDataFolder(user, m_szAppDataLeaf), kWirelessFolder, name);
 }
 
 void CProfileConverter::DeleteFiles(const std::string& folder, const char* pattern)

@@ -13,6 +13,10 @@
 #include <string>
 #include <vector>
 
+class CProfileMgrPrivate;
+class FirstFailure;
+class IniReader;
+
 enum class ProfileKind
 {
     Station = 0,
@@ -63,6 +67,46 @@ public:
     static Result ReadVersionIni(const std::string& folder, const char* key, const char* defaultValue,
                                  std::string& out);
 
+    // LegacyConversion.cpp: the files of the generations before 9.0, in "WLANProfiles.sav" of each profile folder.
+
+    // RESULT_OK when some user's profiles were converted. RESULT_NOTHING_DONE from Windows 6.0 on, where those
+    // generations never ran.
+    Result ConvertPre90Profiles();
+    Result ConvertWinProfiles();
+    // The steps for one user, in their order. ConvertProfiles answers the last save's result and counts the saved.
+    Result LoadPreferredProfileList(const char* folder, const char* user);
+    Result ConvertProfiles(const char* folder, const char* user, uint32_t& count);
+    Result ConvertPreferredProfileList(const char* folder, const char* user);
+    Result ConvertCommonPreferredProfileList(const char* folder, const char* user);
+    Result ConvertLastAppliedProfile(const char* folder, const char* user);
+    void FreePreferredProfileList();
+    // -1 when the loaded list has no entry of exactly that name.
+    int FindPreferredProfileIndex(std::string_view name) const;
+
+    // Migration.cpp: the 9.0 stores into the profile manager.
+
+    void RenameOrgFoldersToSav();
+    // The administrator's store, then each user's. One that fails is kept and stops no other. Answers the status of
+    // the last user who had a saved folder.
+    Result Convert();
+    Result Convert90to100ForAllUser();
+    // Everything in a loaded store, into the current profile manager. Answers the first failure.
+    Result ConvertProfileList90To100(CProfileMgrPrivate& store);
+
+    // Downgrade.cpp: the 10.0 databases back to 9.0 stores. Each answers its first failure. A store that fails keeps
+    // its 10.0 database and stops no other.
+
+    Result DowngradeDatabases(const char* version);
+    // These fill the temporary database of one store; user is the name of its profile folder.
+    Result DowngradeITProfiles100to90(const std::string& user, const char* version);
+    Result DowngradeSharedProfiles100to90(const std::string& user, const char* version);
+    Result DowngradeUserBasedProfiles100to90(const std::string& user, const char* version);
+    // Everything that the open session yields, into a loaded store.
+    Result DowngradeUserProfiles(CProfileMgrPrivate& store);
+    // Puts each complete temporary database in the place of its store.
+    Result RenameProfileDatabases(const char* version);
+    Result CopySharedDbToUserDb();
+
     // ProfileManagerCalls.cpp: the functions of the profile manager library that are bound by name. Each answers the
     // library's result, RESULT_LIBRARY_NOT_LOADED or RESULT_FUNCTION_MISSING; InitProfileMgr folds the last two into
     // RESULT_FAILED.
@@ -105,6 +149,29 @@ public:
 
 private:
     void FindCpAdapter(const std::string& binFolder);
+    // A folder in the product's folder of a user's application data.
+    std::string ProductFolder(const std::string& user, const char* name) const;
+
+    bool ConvertLegacyFolder(const char* folder, const char* user, uint32_t& count);
+    Result MoveLegacyProfile(const std::string& path, const Profile& record);
+    bool LoadPreferredEntries(const IniReader& file, int count);
+    // False, with the operation's closing lines, when the list is empty.
+    bool StartListConversion(const char* operation);
+    Result SaveLegacyList(const std::vector<std::string>& names, uint32_t type);
+    std::vector<std::string> ConvertedPreferredNames(uint32_t withType, uint32_t withoutType) const;
+    bool IsPreferredListConverted() const;
+
+    // No status for a user who is left alone.
+    std::optional<Result> MigrateUser(const std::string& user);
+    Result MoveUserStore(const std::string& user, const std::string& path);
+    // False when the profiles after this one are not to be tried.
+    bool MoveProfile(CProfileMgrPrivate& store, const char* name, FirstFailure& outcome);
+    Result MigrateAdministrator(const std::string& user);
+    Result MoveAdministratorStore(const std::string& user, const std::string& path);
+
+    Result DowngradeStoresOf(const std::string& user, const char* version);
+    Result CopyIntoUserStore(const std::string& userName, const std::string& temporary, const char* sharedOriginal,
+                             const char* userOriginal);
 
     bool LacksAdapterFor(ProfileKind kind) const;
     Result BackUpWindowsStore(ProfileKind kind);
@@ -124,6 +191,14 @@ private:
     PAN_ADAPTER_INFO m_PanAdapterInfo = {};
     CLogFile* m_pLog;
     std::string m_szAppDataLeaf; // what leads from a profile folder to its application data
+
+    // The legacy preferred list of the user being converted: its "Count", and three things about each entry loaded.
+    int m_nPreferredCount = 0;
+    std::vector<std::string> m_ppPreferredNames;
+    std::vector<bool> m_pPreferredConverted;
+    std::vector<uint32_t> m_pPreferredTypes;
+    bool m_bPreLogonListSaved = false;
+    bool m_bPersistentListSaved = false;
 };
 
 // The library's current profile manager, destroyed on every way out.

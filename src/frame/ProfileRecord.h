@@ -52,6 +52,7 @@ constexpr uint32_t CIPHER_WEP_128 = 3;
 constexpr uint32_t CIPHER_EXTENDED_WEP_64 = 4;
 constexpr uint32_t CIPHER_EXTENDED_WEP_128 = 5;
 constexpr uint32_t CIPHER_WPA = 6;
+constexpr uint32_t CIPHER_OTHER = 7;
 
 // Dot1xAlgorithm.
 constexpr uint32_t DOT1X_NONE = 0;

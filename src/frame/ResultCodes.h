@@ -42,6 +42,8 @@ constexpr Result RESULT_PROFILE_EXISTS = 0x80043AA0;
 // The profile conversion gives two of the values a meaning of its own.
 constexpr Result RESULT_LIBRARY_NOT_LOADED = RESULT_SERVER_NOT_TRUSTED;
 constexpr Result RESULT_FUNCTION_MISSING = RESULT_SERVER_TRUSTED;
+// It answers this, neither success nor failure, for a step that it did not attempt.
+constexpr Result RESULT_NOTHING_DONE = 0;
 
 // Traced, never returned. Several result codes serve as identifiers too.
 constexpr uint32_t TRACE_DB_RECOVERED = 0x00043A98;

@@ -17,7 +17,7 @@ std::vector<std::string> UserFolderWalk::Users() const
     std::vector<std::string> users;
     for (const FolderEntry& entry : Entries())
     {
-        if (entry.IsFolder() && !entry.IsDots())
+        if (entry.IsSubfolder())
             users.push_back(entry.name);
     }
     return users;

@@ -21,6 +21,7 @@ struct FolderEntry
 
     bool IsFolder() const { return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
     bool IsDots() const { return name == "." || name == ".."; }
+    bool IsSubfolder() const { return IsFolder() && !IsDots(); }
 };
 
 struct FolderListing

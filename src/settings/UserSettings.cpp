@@ -154,7 +154,7 @@ bool CVantuSetting::UpdateUserIni90To100(bool fromSaved, const std::string& appD
 
     if (IniReader(source).IsMissing())
         return true;
-    if (m_savedTargetVersion == kVersion100)
+    if (m_savedTargetVersion == "10.0.0.0")
         return CopySettingsFile(source, target);
     if (!WriteUserIni100(source, target))
         return false;
