@@ -1,12 +1,10 @@
 // "/Install" over 9.0 stores, and "/Keep_As_Save 9.0.0" back to them.
 #include "frame/ResultCodes.h"
 #include "security/SensitiveFieldsEncrypter.h"
-#include "tests/support/Stores.h"
+#include "tests/support/Installation.h"
 
 namespace
 {
-
-constexpr char kDowngrade[] = "/Keep_As_Save 9.0.0";
 
 // The installer has saved the folders of a running 9.x.
 void MarkDirectUpgrade(const Machine& machine)
@@ -36,7 +34,7 @@ TEST_CASE("each user's store goes up and comes down again" * On("xp64 win7"))
     Write90AdministratorStore(LiveStore(machine, kAllUsers, kItProfileDb90File), SampleAdministratorStore());
     MarkSavedInstallation(machine);
 
-    const RunResult up = machine.Run("/Install");
+    const RunResult up = machine.Run(kInstall);
     CHECK(up.exitCode == 0);
     CHECK_FALSE_MESSAGE(up.Logged("<FAILED>"), up.log);
     CHECK_FALSE(up.Logged("secret"));
@@ -58,7 +56,7 @@ TEST_CASE("each user's store goes up and comes down again" * On("xp64 win7"))
     SaveFolders(machine, kProfilesFolder);
     for (int run = 0; run < 2; ++run)
     {
-        const RunResult down = machine.Run(kDowngrade);
+        const RunResult down = machine.Run(kDowngradeTo90);
         CHECK(down.exitCode == RESULT_OK);
         CHECK(down.Logged("already at this version: 9.0.0") == (run == 1));
         const std::string administrator = SavedStore(machine, kAllUsers, kItProfileDb90File);
@@ -92,7 +90,7 @@ TEST_CASE("the machine-wide store goes up and comes down again" * On("xp64 win7"
         Write90UserStore(SavedStore(machine, user), userText, shared);
     MarkDirectUpgrade(machine);
 
-    machine.Run("/Install");
+    machine.Run(kInstall);
     CHECK(StoreContent::Read(LiveStore(machine, kAllUsers)) == AsMigrated(shared));
     CHECK(Read90UserStore(SavedStore(machine, kAllUsers), userText) == shared);
     // The second copy found every name taken, and is kept.
@@ -102,10 +100,10 @@ TEST_CASE("the machine-wide store goes up and comes down again" * On("xp64 win7"
     SaveFolders(machine, kProfilesFolder);
     {
         const Fault fault("fail", 1, "WlanStore.PmGetPacs");
-        CHECK(machine.Run(kDowngrade).exitCode == RESULT_FAILED);
+        CHECK(machine.Run(kDowngradeTo90).exitCode == RESULT_FAILED);
         CHECK(Read90UserStore(SavedStore(machine, second), userText) == shared);
     }
-    CHECK(machine.Run(kDowngrade).exitCode == RESULT_OK);
+    CHECK(machine.Run(kDowngradeTo90).exitCode == RESULT_OK);
     CHECK(Read90UserStore(SavedStore(machine, kAllUsers), kAllUsers) == AsDowngraded(shared));
     CHECK(Read90UserStore(SavedStore(machine, second), kAllUsers) == AsDowngraded(shared));
     CHECK(Read90AdministratorStore(SavedStore(machine, kAllUsers, kItProfileDb90File)).has_value() ==
@@ -134,7 +132,7 @@ TEST_CASE("a store that cannot move is kept and harms no other")
     SampleAdministratorStore().Write(LiveStore(machine, kAllUsers, kItProfileDbFile));
     MarkDirectUpgrade(machine);
 
-    const RunResult run = machine.Run("/Install");
+    const RunResult run = machine.Run(kInstall);
     CHECK(StoreContent::Read(LiveStore(machine, "healthy")) == AsMigrated(sample("healthy", 3)));
     CHECK(Read90UserStore(LiveStore(machine, "damaged"), "damaged") == sample("damaged", 3));
     CHECK(Read90UserStore(LiveStore(machine, "refused"), "refused") == refused);
@@ -150,7 +148,7 @@ TEST_CASE("a store that cannot move is kept and harms no other")
     // A later run that takes the machine for a saved 9.x again must not "repair" a 10.0 database.
     PutFile(LiveStore(machine, "healthy", "Profiles.enc.bak"), "an older companion");
     MarkSavedInstallation(machine);
-    machine.Run("/Install");
+    machine.Run(kInstall);
     CHECK(StoreContent::Read(LiveStore(machine, "healthy")) == AsMigrated(sample("healthy", 3)));
     CHECK(StoreContent::Read(LiveStore(machine, kAllUsers, kItProfileDbFile)) == SampleAdministratorStore());
 }
@@ -195,7 +193,7 @@ TEST_CASE("a store that cannot be downgraded keeps its database")
     administrator.profiles.back().ProfileType = PROFILE_TYPE_ADMINISTRATOR;
     administrator.Write(SavedStore(machine, kAllUsers, kItProfileDbFile));
 
-    const RunResult run = machine.Run(kDowngrade);
+    const RunResult run = machine.Run(kDowngradeTo90);
     CHECK(run.exitCode == expected);
     CHECK(run.Logged("\t<FAILED> Failed to downgrade " + store));
     CHECK(StoreContent::Read(store) == content);
