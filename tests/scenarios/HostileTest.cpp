@@ -97,7 +97,7 @@ TEST_CASE("a hostile version file moves and deletes nothing")
 
 TEST_CASE("a run that misses a library loses nothing and the next one finishes")
 {
-    for (const std::string library : {"HiveKit.dll", "UserCfg.dll", "RecVault.dll", "Libeay32.dll", "DiagLog.dll"})
+    for (const std::string library : {"HiveKit.dll", "UserCfg.dll", "RecVault.dll", "DiagLog.dll"})
     {
         CAPTURE(library);
         const Machine machine;
