@@ -22,7 +22,7 @@ foreign=$(sed -n 's/.*DLL Name: //p' <<<"$dump" |
 
 # The headers hide later functions from our own code, but not from the C and C++ runtimes.
 too_new=$(awk '/^\t[0-9a-f]+\t +[0-9]+ +[A-Za-z_]/ { print $3 }' <<<"$dump" |
-    grep -E '_s$|_l$|GetTickCount64|SRWLock|ConditionVariable|InitOnce|ByHandle|Precise|RegGetValue|RegDeleteTree' || true)
+    grep -E '_s$|_l$|GetTickCount64|SRWLock|ConditionVariable|InitOnce|ByHandleEx|SetFileInformation|Precise|RegGetValue|RegDeleteTree' || true)
 [[ -z $too_new ]] || complain "not in Windows 5.2" "$too_new"
 
 # objdump counts the ordinals from 0.

@@ -68,6 +68,7 @@ prepare() {
     say "Making the Wine templates (once, about half a minute)"
     rm -rf "$templates"
     mkdir -p "$templates"
+    quietly "$templates/log" localedef -i ja_JP -f UTF-8 "$templates/ja_JP.UTF-8"
     make_base
     local machine jobs=()
     for machine in xp64 vista win7 win10; do
@@ -91,12 +92,13 @@ destroy() {
 run() {
     local machine=$1
     shift
-    [[ $machine != *-ja ]] || LC_ALL=ja_JP.UTF-8
+    local locale=()
+    [[ $machine != *-ja ]] || locale=(LOCPATH="$templates" LC_ALL=ja_JP.UTF-8)
     WINEPREFIX=$(mktemp -d "$templates/run.XXXXXX")
     export WINEPREFIX
     trap destroy EXIT
     clone "$templates/${machine%-ja}" "$WINEPREFIX"
-    wine "$@"
+    env "${locale[@]}" wine "$@"
 }
 
 case "${1:-}" in

@@ -7,6 +7,7 @@
 #include "frame/StorageFolders.h"
 #include "frame/UserFolders.h"
 #include "platform/Com.h"
+#include "platform/Library.h"
 #include "platform/Path.h"
 #include "security/CapiEncrypter.h"
 #include "security/SslEncrypter.h"
@@ -45,16 +46,10 @@ public:
     OpenDb(const OpenDb&) = delete;
     OpenDb& operator=(const OpenDb&) = delete;
 
+    // A database that is left to this has nothing in it to keep.
     ~OpenDb()
     {
-        try
-        {
-            Close();
-        }
-        catch (...)
-        {
-            // A database that is left to this has nothing in it to keep.
-        }
+        IgnoreExceptions([this] { Close(); });
     }
 
     explicit operator bool() const { return m_isOpen; }
@@ -159,12 +154,6 @@ void LogKept(CLogFile* log, const std::string& path, const char* reason)
     Log(log, "\t<FAILED> The database %s is kept as it is: %s.", path.c_str(), reason);
 }
 
-// A path that does not fit is not known to be missing.
-bool IsMissing(const std::string& path)
-{
-    return PathFits(path) && !PathExists(path);
-}
-
 } // namespace
 
 std::optional<std::string> ReadDbVersion(const std::string& path)
@@ -173,6 +162,11 @@ std::optional<std::string> ReadDbVersion(const std::string& path)
     if (!PathFits(path) || CSecureRecVault().GetDatabaseVersion(path.c_str(), version, sizeof(version)) != 0)
         return std::nullopt;
     return std::string(FieldText(version));
+}
+
+bool IsSecureDatabase(const std::string& path)
+{
+    return PathExists(path, false) && ReadDbVersion(path).has_value();
 }
 
 bool CChangeDbKey::ConvertAllProfileDbs(DB_KEY_KIND sourceKind, DB_KEY_KIND targetKind, DbLayout mode)
@@ -227,12 +221,15 @@ void CChangeDbKey::SetSharedDbAside(const std::string& path, const std::string& 
 
 void CChangeDbKey::ConvertAndReport(const Database& db, DbLayout mode)
 {
-    // Asked for even where there is no database, because that caches the account's identity.
+    if (IsMissing(db.path) || !MayWorkIn(m_log, ParentPath(db.path)))
+    {
+        // Asking for this key also caches the account's identity, for a later run that cannot reach the domain.
+        GetDbPassword(DB_KEY_KIND::PerUser, db.user, db.group);
+        return;
+    }
     const std::optional<std::string> dstKey = GetDbPassword(dstKind, db.user, db.group);
     const std::optional<std::string> srcKey =
         db.isShared && srcKind == DB_KEY_KIND::PerUser ? GetUserDigestKey() : GetDbPassword(srcKind, db.user, db.group);
-    if (IsMissing(db.path) || !MayWorkIn(m_log, ParentPath(db.path)))
-        return;
     if (!srcKey || !dstKey)
         return LogKept(m_log, db.path, "Windows cannot identify its account");
 
@@ -285,9 +282,10 @@ bool CChangeDbKey::HasTargetKeyAlready(const std::string& path) const
 DbResult CChangeDbKey::ConvertDb(const std::string& dbPath, const std::string& srcKey, const std::string& dstKey,
                                  DbLayout mode)
 {
-    // Opening would create a missing database, and would take over the records of a stale temporary one.
+    // Opening would create a missing database, might take a 9.0 store of the same name for an empty one, and would
+    // take over the records of a stale temporary one.
     const std::string temporary = JoinPath(ParentPath(dbPath), kTemporaryDbFile);
-    if (!PathExists(dbPath, false) || !RemoveDb(temporary) || !SetKey(srcDb, srcKey) || !SetKey(dstDb, dstKey))
+    if (!IsSecureDatabase(dbPath) || !RemoveDb(temporary) || !SetKey(srcDb, srcKey) || !SetKey(dstDb, dstKey))
         return DbResult::CannotOpen;
     const ScopeExit removeTemporary([&] { RemoveDb(temporary); });
 
@@ -298,6 +296,7 @@ DbResult CChangeDbKey::ConvertDb(const std::string& dbPath, const std::string& s
     if (srcDb.GetDatabaseVersion(version, sizeof(version)) != 0)
         return DbResult::CannotRead;
     std::optional<DbLayout> stored = LayoutOfVersion(FieldText(version));
+    // Never so for a re-keying, whose mode is no layout.
     if (stored == mode)
         return DbResult::Converted;
     if (!stored && !(stored = LayoutBefore(mode)))

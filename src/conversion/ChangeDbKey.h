@@ -48,6 +48,9 @@ enum class DbResult : uint32_t
 // Of a database that is not open. Empty when it has none; nothing when it cannot be read.
 std::optional<std::string> ReadDbVersion(const std::string& path);
 
+// Whether the file is one of these databases. A 9.0 store can have the same name.
+bool IsSecureDatabase(const std::string& path);
+
 class CChangeDbKey
 {
 public:

@@ -1,6 +1,6 @@
 // CProfileConverter: the 10.0 databases in the saved profile folders, back to 9.0 stores.
 //
-// Each store is copied into a temporary database beside it, and recorded in "version.ini" once that copy is
+// Each store is copied into a new temporary database beside it, and recorded in "version.ini" once that copy is
 // complete. Only then does the temporary database take the store's place.
 #include "conversion/ProfileConverter.h"
 
@@ -35,6 +35,29 @@ constexpr StoreKind kSharedStore = {
 constexpr StoreKind kUserStore = {
     "DowngradeUserBasedProfiles100to90", true, kUserStoreKeys, kProfileDbFile, kUserTempFile, kProfileDbFile};
 
+// Makes way for a store without losing the one that has the name: one that never migrated, say.
+bool SetAside(CLogFile* log, const std::string& path)
+{
+    if (IsMissing(path))
+        return true;
+    std::string aside = path + ".kept";
+    for (int number = 2; PathExists(aside); ++number)
+        aside = Format("%s.kept%d", path.c_str(), number);
+    if (!RenamePath(path, aside))
+        return false;
+    Log(log, "\t<WARNING> The store %s is in the way; it is kept as %s.", path.c_str(), aside.c_str());
+    return true;
+}
+
+bool CopyStore(CLogFile* log, const std::string& source, const std::string& target)
+{
+    const std::optional<std::string> content = ReadWholeFile(source);
+    if (!content || content == ReadWholeFile(target))
+        return content.has_value();
+    ReplacementFile copy(target, *content);
+    return copy && SetAside(log, target) && copy.Commit();
+}
+
 // One store in one saved profile folder. The user can write to "version.ini", so the paths recorded there are only
 // ever compared; every file that is touched has its fixed name in the folder.
 class StoreDowngrade
@@ -49,7 +72,7 @@ public:
 
     // copy(files) creates the temporary database, fills it from the original, and closes it.
     template <class Copy>
-    Result Prepare(Copy copy) const
+    Result Prepare(std::set<std::string>& completeCopies, Copy copy) const
     {
         if (m_folder.empty())
             return RESULT_FAILED;
@@ -67,7 +90,9 @@ public:
         if (PathExists(m_files.original))
         {
             result = Guard([&] { return CopyAndRecord(copy); }, [] { return RESULT_FAILED; });
-            if (result != RESULT_OK)
+            if (result == RESULT_OK)
+                completeCopies.insert(m_files.temporary);
+            else
                 Abandon(result);
             LogBlank(m_log);
         }
@@ -80,16 +105,17 @@ public:
     }
 
     // Does nothing for a store that has not been prepared.
-    Result Swap() const
+    Result Swap(std::set<std::string>& completeCopies) const
     {
-        if (!PathExists(m_files.temporary) || !IsRecorded())
+        if (completeCopies.erase(m_files.temporary) == 0)
             return RESULT_OK;
-        if (!MoveFileOver(m_files.temporary, m_files.target))
+        const bool changesName = m_files.original != m_files.target;
+        if ((changesName && !SetAside(m_log, m_files.target)) || !MoveFileOver(m_files.temporary, m_files.target))
         {
             Abandon(RESULT_FAILED);
             return RESULT_FAILED;
         }
-        if (m_files.original != m_files.target)
+        if (changesName)
             RemoveFile(m_files.original);
         RemoveFile(m_files.original + kBackupSuffix);
         RemoveFile(m_files.temporary + kBackupSuffix);
@@ -106,7 +132,8 @@ private:
     template <class Copy>
     Result CopyAndRecord(Copy copy) const
     {
-        if (!Forget() || !RemoveTemporaryFiles())
+        // The library might take a 9.0 store of the same name for an empty database.
+        if (!IsSecureDatabase(m_files.original) || !RemoveTemporaryFiles())
             return RESULT_FAILED;
         if (const Result result = copy(m_files); result != RESULT_OK)
             return result;
@@ -116,7 +143,8 @@ private:
     void Abandon(Result reason) const
     {
         Log(m_log, "\t<FAILED> Failed to downgrade %s (%08X); it is kept as it is.", m_files.original.c_str(), reason);
-        Forget();
+        if (IsRecorded())
+            CProfileConverter::WriteVersionIni(m_folder, m_kind.keys.temporary, "");
         RemoveTemporaryFiles();
     }
 
@@ -132,11 +160,6 @@ private:
                names(m_kind.keys.temporary, m_files.temporary) && names(m_kind.keys.target, m_files.target);
     }
 
-    bool Forget() const
-    {
-        return !IsRecorded() || CProfileConverter::WriteVersionIni(m_folder, m_kind.keys.temporary, "") == RESULT_OK;
-    }
-
     bool RemoveTemporaryFiles() const
     {
         return RemoveFile(m_files.temporary) && RemoveFile(m_files.temporary + kBackupSuffix);
@@ -148,15 +171,6 @@ private:
     std::string m_version;
     StoreFiles m_files;
 };
-
-// A 9.0 store tells names apart without regard to case, so saving the second of such a pair would replace the first.
-Result SaveNewProfile(auto& store, const std::string& name, Profile& record)
-{
-    std::string stored = name + '\0';
-    if (store.FindProfileName(stored) == RESULT_PROFILE_EXISTS)
-        return RESULT_PROFILE_EXISTS;
-    return store.SaveProfile(name.c_str(), &record);
-}
 
 Result CopyAdministratorProfiles(CLogFile* log, CITProfileMgr& store)
 {
@@ -178,7 +192,9 @@ Result CopyAdministratorProfiles(CLogFile* log, CITProfileMgr& store)
                 name.c_str());
             continue;
         }
-        outcome.Note(SaveNewProfile(store, name, record));
+        // Of two names that differ only in case, saving the second would replace the first.
+        const bool isTaken = store.FindProfile(name.c_str()) == RESULT_PROFILE_EXISTS;
+        outcome.Note(isTaken ? RESULT_PROFILE_EXISTS : store.SaveProfile(name.c_str(), &record));
 
         if ((record.ProfileType & PROFILE_TYPE_PERSISTENT) != 0)
             persistent.push_back(name);
@@ -203,12 +219,10 @@ void CopyUserProfiles(CProfileMgrPrivate& store, FirstFailure& outcome)
     outcome.Note(ReadProfileNames(PM_SCOPE_USER, names));
     if (names.empty())
         return;
-    for (const std::string& name : names)
-    {
-        Profile record;
-        if (outcome.Note(ReadProfile(name, PM_SCOPE_USER, record)))
-            outcome.Note(SaveNewProfile(store, name, record));
-    }
+    std::vector<Profile> records(names.size());
+    for (size_t i = 0; i < names.size(); ++i)
+        outcome.Note(ReadProfile(names[i], PM_SCOPE_USER, records[i]));
+    outcome.Note(store.SaveNewProfiles(records));
 
     std::optional<std::vector<std::string>> preferred;
     outcome.Note(ReadPreferredNames(preferred));
@@ -272,7 +286,7 @@ Result CProfileConverter::DowngradeDatabases(const char* version)
 Result CProfileConverter::DowngradeStoresOf(const std::string& user, const char* version)
 {
     const std::string folder = ProductFolder(user, kSavedProfilesFolder);
-    if (PathExists(folder) && !MayWorkIn(m_pLog, folder))
+    if (!IsMissing(folder) && !MayWorkIn(m_pLog, folder))
         return RESULT_FAILED;
 
     const auto announce = [&](const char* file, const char* kind) {
@@ -296,7 +310,7 @@ Result CProfileConverter::DowngradeStoresOf(const std::string& user, const char*
 Result CProfileConverter::DowngradeITProfiles100to90(const std::string& user, const char* version)
 {
     const StoreDowngrade downgrade(m_pLog, kAdministratorStore, ProductFolder(user, kSavedProfilesFolder), version);
-    return downgrade.Prepare([&](const StoreFiles& files) {
+    return downgrade.Prepare(m_completeCopies, [&](const StoreFiles& files) {
         if (!CITProfileXml::CreateInitialDatabase(files.temporary.c_str(), user.c_str()))
             return RESULT_FAILED;
         CITProfileMgr store(nullptr, user.c_str());
@@ -312,7 +326,7 @@ Result CProfileConverter::DowngradeSharedProfiles100to90(const std::string& user
     if (!GuiFeatureSet().IsBit18())
         return RESULT_OK;
     const StoreDowngrade downgrade(m_pLog, kSharedStore, ProductFolder(user, kSavedProfilesFolder), version);
-    return downgrade.Prepare([&](const StoreFiles& files) {
+    return downgrade.Prepare(m_completeCopies, [&](const StoreFiles& files) {
         return CopyIntoUserStore(user, files.temporary, files.original.c_str(), nullptr);
     });
 }
@@ -322,7 +336,7 @@ Result CProfileConverter::DowngradeUserBasedProfiles100to90(const std::string& u
     if (GuiFeatureSet().IsBit18())
         return RESULT_OK;
     const StoreDowngrade downgrade(m_pLog, kUserStore, ProductFolder(user, kSavedProfilesFolder), version);
-    return downgrade.Prepare([&](const StoreFiles& files) {
+    return downgrade.Prepare(m_completeCopies, [&](const StoreFiles& files) {
         return CopyIntoUserStore(UserNameOfFolder(user), files.temporary, nullptr, files.original.c_str());
     });
 }
@@ -380,17 +394,14 @@ Result CProfileConverter::RenameProfileDatabases(const char* version)
     {
         LogUserStart(m_pLog, entry.name);
         const std::string folder = ProductFolder(entry.name, kSavedProfilesFolder);
-        // A folder with a link has had its line in the log.
-        if (!entry.IsSubfolder() || !MayChangeFolder(folder))
-            continue;
         if (IsAllUsersEntry(entry.name))
         {
-            outcome.Note(StoreDowngrade(m_pLog, kAdministratorStore, folder, version).Swap());
-            outcome.Note(StoreDowngrade(m_pLog, kSharedStore, folder, version).Swap());
+            outcome.Note(StoreDowngrade(m_pLog, kAdministratorStore, folder, version).Swap(m_completeCopies));
+            outcome.Note(StoreDowngrade(m_pLog, kSharedStore, folder, version).Swap(m_completeCopies));
         }
         else
         {
-            outcome.Note(StoreDowngrade(m_pLog, kUserStore, folder, version).Swap());
+            outcome.Note(StoreDowngrade(m_pLog, kUserStore, folder, version).Swap(m_completeCopies));
         }
     }
     Log(m_pLog, "\t* CProfileConverter::RenameProfileDatabases() completed!");
@@ -417,7 +428,7 @@ Result CProfileConverter::CopySharedDbToUserDb()
         if (!isSwapped || IsAllUsersEntry(user) || !MayWorkIn(m_pLog, folder))
             continue;
         const std::string target = JoinPath(folder, kProfileDbFile);
-        const bool failed = PathExists(folder) && !CopyWholeFile(shared, target);
+        const bool failed = PathExists(folder) && !CopyStore(m_pLog, shared, target);
         Log(m_pLog, "\tCopied shared profile DB %s to user-based profile DB %s.\n", shared.c_str(), target.c_str());
         if (failed)
         {

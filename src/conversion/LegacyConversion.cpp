@@ -336,6 +336,7 @@ Result CProfileConverter::ConvertCommonPreferredProfileList(const char* folder, 
     Log(m_pLog, "\tSaving preferred PERSISTENT profile list with actual %zu entries for user: %s", persistent.size(),
         user);
 
+    // The second list being saved must not hide that the first was not.
     FirstFailure saves;
     if (!m_bPreLogonListSaved && !preLogon.empty())
         m_bPreLogonListSaved = saves.Note(SaveLegacyList(preLogon, PM_LIST_PRELOGON));

@@ -7,6 +7,7 @@
 #include "frame/EvTraceLogger.h"
 #include "frame/GuiFeatureSet.h"
 #include "frame/ProductNames.h"
+#include "frame/StorageFolders.h"
 #include "platform/Library.h"
 #include "platform/Path.h"
 #include "store/ITProfileMgr.h"
@@ -20,6 +21,7 @@ namespace
 constexpr char kTraceName[] = "PfMorphr 9.0 to 10.0";
 constexpr size_t kLongestRenameLine = 260;
 constexpr uint32_t kServerNameSize = 256;
+constexpr const char* kDatabaseFiles[] = {kProfileDbFile, kItProfileDbFile, kItProfileDb90File, kSharedBackupDbFile};
 
 // One user's two profile folders, and the way back from a move that failed.
 class UserMove
@@ -35,10 +37,14 @@ public:
     {
         if (!MayWorkIn(m_log, saved) || !MayWorkIn(m_log, live))
             return false;
-        if (!LiveHolds90Store())
+        // The library would write over a 9.0 store, whose file has the name of its own.
+        const std::string common = GuiFeatureSet().IsBit18() ? CStorageFolders().GetProfilesFolder() : "";
+        const bool ownIsInTheWay = Holds90UserStore(live) || PathExists(JoinPath(live, kItProfileDb90File)) ||
+                                   RecordedTargetVersion(live) == kVersion90;
+        if (!ownIsInTheWay && !Holds90UserStore(common))
             return true;
         Log(m_log, "\t<FAILED> The folder %s still holds a 9.0 store; the folders of user <%s> are kept as they are.",
-            live.c_str(), user.c_str());
+            (ownIsInTheWay ? live : common).c_str(), user.c_str());
         return false;
     }
 
@@ -46,14 +52,11 @@ public:
     void UndoLibraryWrites() const
     {
         LogAfterBlank(m_log, "\tProfile folder  %s  is getting deleted", live.c_str());
-        if (!m_liveBefore.Complete() && m_liveBefore.error != ERROR_PATH_NOT_FOUND)
-            return;
-        for (const FolderEntry& entry : ListFolder(live).entries)
-        {
-            const auto isSame = [&](const FolderEntry& before) { return EqualsIgnoreCase(before.name, entry.name); };
-            if (!entry.IsFolder() && std::ranges::none_of(m_liveBefore.entries, isSame))
-                RemoveFile(JoinPath(live, entry.name));
-        }
+        const auto wasThere = [&](const std::string& name) {
+            const auto isSame = [&](const FolderEntry& before) { return EqualsIgnoreCase(before.name, name); };
+            return !m_liveBefore.Complete() || std::ranges::any_of(m_liveBefore.entries, isSame);
+        };
+        RemoveFiles(live, "*", wasThere);
         RemoveEmptyFolder(live);
     }
 
@@ -70,13 +73,6 @@ public:
     const std::string live;
 
 private:
-    // The library would write over such a store, whose file has the name of its own.
-    bool LiveHolds90Store() const
-    {
-        return Holds90UserStore(live) || PathExists(JoinPath(live, kItProfileDb90File)) ||
-               RecordedTargetVersion(live) == kVersion90;
-    }
-
     CLogFile* m_log;
     FolderListing m_liveBefore;
 };
@@ -144,17 +140,13 @@ void WalkRecords(FirstFailure& outcome, CProfileMgrPrivate& store, Result (CProf
         [&](Entry& entry) { return (store.*next)(&entry); }, take);
 }
 
-// Nothing moves the shared store, so it outlives the administrator's beside it.
-void RemoveAllButSharedStore(const std::string& folder)
+// A database that was not moved, or a copy of one: the shared store, one that a failed downgrade has kept, one that
+// was set aside.
+bool IsOtherDatabase(const std::string& name, const std::string& movedStore)
 {
-    const std::string sharedBackup = std::string(kProfileDbFile) + kBackupSuffix;
-    for (const FolderEntry& entry : ListFolder(folder).entries)
-    {
-        if (!entry.IsFolder() && !EqualsIgnoreCase(entry.name, kProfileDbFile) &&
-            !EqualsIgnoreCase(entry.name, sharedBackup))
-            RemoveFile(JoinPath(folder, entry.name));
-    }
-    RemoveEmptyFolder(folder);
+    const auto beginsName = [&](std::string_view file) { return EqualsIgnoreCase(name.substr(0, file.size()), file); };
+    return !EqualsIgnoreCase(name, movedStore) && !EqualsIgnoreCase(name, movedStore + kBackupSuffix) &&
+           std::ranges::any_of(kDatabaseFiles, beginsName);
 }
 
 void LogStoreKept(CLogFile* log, const std::string& user, Result reason)
@@ -231,7 +223,7 @@ std::optional<Result> CProfileConverter::MigrateUser(const std::string& user)
     if (!PathExists(store))
     {
         LogAfterBlank(m_pLog, "\tUser Profile folder %s does not exist", store.c_str());
-        RemoveEmptyFolder(move.live);
+        move.UndoLibraryWrites();
         move.RenameBack();
         return RESULT_FAILED;
     }
@@ -243,10 +235,7 @@ std::optional<Result> CProfileConverter::MigrateUser(const std::string& user)
     const Result result = Guard([&] { return MoveUserStore(user, store); }, onException);
     if (result == RESULT_OK)
     {
-        RecordConversion(move.saved, kVersion90, kVersion100, kItStoreKeys,
-                         {kProfileDbFile, kUserTempFile, kProfileDbFile});
-        LogAfterBlank(m_pLog, "\tRemoving Profile folder %s after convert.", move.saved.c_str());
-        RemoveFolder(move.saved);
+        RemoveMovedStore(move.saved, {kProfileDbFile, kUserTempFile, kProfileDbFile});
         move.RenameBack();
         return RESULT_OK;
     }
@@ -259,6 +248,14 @@ std::optional<Result> CProfileConverter::MigrateUser(const std::string& user)
         move.RenameBack();
     }
     return RESULT_FAILED;
+}
+
+void CProfileConverter::RemoveMovedStore(const std::string& savedFolder, const StoreFiles& files)
+{
+    // A migration records a user's store under the administrator's keys too.
+    RecordConversion(savedFolder, kVersion90, kVersion100, kItStoreKeys, files);
+    LogAfterBlank(m_pLog, "\tRemoving Profile folder %s after convert.", savedFolder.c_str());
+    RemoveFolder(savedFolder, [&](const std::string& name) { return IsOtherDatabase(name, files.original); });
 }
 
 Result CProfileConverter::MoveUserStore(const std::string& user, const std::string& path)
@@ -305,10 +302,10 @@ Result CProfileConverter::ConvertProfileList90To100(CProfileMgrPrivate& store)
                     preferred.emplace_back(FieldText(summary.Name));
                     return true;
                 });
-    if (!preferred.empty())
+    // These two replace what the library has, which a move that has failed already must not do.
+    if (outcome.Get() == RESULT_OK && !preferred.empty())
         outcome.Note(SavePreferredProfileList(ProfileNameList(preferred).Get(), 0, PM_LIST_USER));
-
-    if (Profile last; store.GetLastProfileRecord(&last) == RESULT_OK)
+    if (Profile last; outcome.Get() == RESULT_OK && store.GetLastProfileRecord(&last) == RESULT_OK)
         outcome.Note(InOwnSession([&] { return SaveLastAppliedProfile(&last); }));
 
     WalkTexts<sizeof(Profile::Ssid)>(outcome, store, &Store::GetFirstExcludedNetwork, &Store::GetNextExcludedNetwork,
@@ -382,22 +379,15 @@ Result CProfileConverter::MigrateAdministrator(const std::string& user)
     }
 
     if (status == RESULT_OK)
-    {
-        RecordConversion(move.saved, kVersion90, kVersion100, kItStoreKeys,
-                         {kItProfileDb90File, kItTempFile, kItProfileDbFile});
-        LogAfterBlank(m_pLog, "\tRemoving Profile folder %s after convert.", move.saved.c_str());
-        RemoveAllButSharedStore(move.saved);
-    }
+        RemoveMovedStore(move.saved, {kItProfileDb90File, kItTempFile, kItProfileDbFile});
 
     LogAfterBlank(m_pLog, "\tszExistingFolder  %s ", move.live.c_str());
     if (hasStore && status != RESULT_OK)
-    {
         LogStoreKept(m_pLog, user, status);
+    if (Failed(status))
         move.UndoLibraryWrites();
-    }
     // The library is about to keep the machine-wide store in the live folder, under the name that the 9.0 one has.
-    const bool wouldBeInTheWay = !hasStore && GuiFeatureSet().IsBit18() && Holds90UserStore(move.saved);
-    if (!wouldBeInTheWay)
+    if (!GuiFeatureSet().IsBit18() || !Holds90UserStore(move.saved))
         move.RenameBack();
     return status;
 }

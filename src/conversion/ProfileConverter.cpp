@@ -126,15 +126,15 @@ std::string CProfileConverter::ProductFolder(const std::string& user, const char
     return JoinPath(UserAppDataFolder(user, m_szAppDataLeaf), kWirelessFolder, name);
 }
 
-void CProfileConverter::DeleteFiles(const std::string& folder, const char* pattern)
+void CProfileConverter::DeleteFiles(const std::string& folder, const char* pattern, const FileFilter& keep)
 {
-    if (!RemoveFiles(folder, pattern))
+    if (!RemoveFiles(folder, pattern, keep))
         LogLastError(m_pLog);
 }
 
-bool CProfileConverter::RemoveFolder(const std::string& folder)
+bool CProfileConverter::RemoveFolder(const std::string& folder, const FileFilter& keep)
 {
-    DeleteFiles(folder, "\\*.*");
+    DeleteFiles(folder, "\\*.*", keep);
     return RemoveEmptyFolder(folder);
 }
 

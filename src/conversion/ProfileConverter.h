@@ -5,17 +5,19 @@
 #include "frame/LogFile.h"
 #include "frame/ProfileRecord.h"
 #include "frame/ResultCodes.h"
-#include "platform/Handle.h"
+#include "platform/File.h"
 #include "sdk/PeerLink.h"
 #include "sdk/WlanStore.h"
 
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 class CProfileMgrPrivate;
 class FirstFailure;
 class IniReader;
+struct StoreFiles;
 
 enum class ProfileKind
 {
@@ -58,9 +60,9 @@ public:
     // The name of the profile folder in a path that leads through a user's application-data folder.
     std::optional<std::string> GetUserFolderFromPath(const std::string& path) const;
 
-    void DeleteFiles(const std::string& folder, const char* pattern);
-    // Deletes the files in the folder, then the folder, which stays when it holds another.
-    bool RemoveFolder(const std::string& folder);
+    void DeleteFiles(const std::string& folder, const char* pattern, const FileFilter& keep = {});
+    // Deletes the files in the folder, then the folder, which stays when anything is left in it.
+    bool RemoveFolder(const std::string& folder, const FileFilter& keep = {});
 
     // "version.ini" of a profile folder. Reading fails when the text is empty, the default included.
     static Result WriteVersionIni(const std::string& folder, const char* key, const std::string& value);
@@ -103,7 +105,7 @@ public:
     Result DowngradeUserBasedProfiles100to90(const std::string& user, const char* version);
     // Everything that the open session yields, into a loaded store.
     Result DowngradeUserProfiles(CProfileMgrPrivate& store);
-    // Puts each complete temporary database in the place of its store.
+    // Puts each temporary database that this object has filled in the place of its store.
     Result RenameProfileDatabases(const char* version);
     Result CopySharedDbToUserDb();
 
@@ -163,6 +165,7 @@ private:
 
     // No status for a user who is left alone.
     std::optional<Result> MigrateUser(const std::string& user);
+    void RemoveMovedStore(const std::string& savedFolder, const StoreFiles& files);
     Result MoveUserStore(const std::string& user, const std::string& path);
     // False when the profiles after this one are not to be tried.
     bool MoveProfile(CProfileMgrPrivate& store, const char* name, FirstFailure& outcome);
@@ -199,6 +202,9 @@ private:
     std::vector<uint32_t> m_pPreferredTypes;
     bool m_bPreLogonListSaved = false;
     bool m_bPersistentListSaved = false;
+
+    // The temporary databases of the downgrade that are complete. "version.ini" says so too, but users can write it.
+    std::set<std::string> m_completeCopies;
 };
 
 // The library's current profile manager, destroyed on every way out.

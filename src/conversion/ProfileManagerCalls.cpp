@@ -117,5 +117,5 @@ ProfileMgrScope::ProfileMgrScope(CProfileConverter& converter, const char* user,
 ProfileMgrScope::~ProfileMgrScope()
 {
     if (m_created)
-        m_converter.DestroyProfileMgr();
+        IgnoreExceptions([this] { m_converter.DestroyProfileMgr(); });
 }

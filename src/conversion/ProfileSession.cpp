@@ -1,17 +1,18 @@
 #include "conversion/ProfileSession.h"
 
 #include "platform/Handle.h"
+#include "platform/Library.h"
 #include "security/SensitiveFieldsEncrypter.h"
 
 namespace
 {
 
 // The library does not tell the size of its buffers, so a count that no store can have is all there is to check.
-constexpr uint32_t kMostItems = 0xFFFF;
+constexpr uint32_t kMostItems = 4096;
 
 void FreeLibraryBuffer(void* buffer)
 {
-    PmFreeBuffer(buffer);
+    IgnoreExceptions([=] { PmFreeBuffer(buffer); });
 }
 
 bool MeansNone(Result result)
@@ -76,7 +77,7 @@ ProfileSession::ProfileSession(const char* user, const char* sharedPath, const c
 ProfileSession::~ProfileSession()
 {
     if (*this)
-        PmCloseSession();
+        IgnoreExceptions(PmCloseSession);
 }
 
 Result InOwnSession(const std::function<Result()>& call)

@@ -4,7 +4,6 @@
 #include "frame/ProductNames.h"
 #include "platform/Ini.h"
 #include "platform/Path.h"
-#include "sdk/RecVault.h"
 
 bool FirstFailure::Note(Result result)
 {
@@ -40,12 +39,6 @@ bool IsAllUsersEntry(const std::string& entryName)
 std::string UserNameOfFolder(const std::string& entryName)
 {
     return entryName.substr(0, FindChar(entryName, '.'));
-}
-
-bool IsSecureDatabase(const std::string& path)
-{
-    char version[20] = {};
-    return PathExists(path, false) && CSecureRecVault().GetDatabaseVersion(path.c_str(), version, sizeof(version)) == 0;
 }
 
 bool Holds90UserStore(const std::string& folder)

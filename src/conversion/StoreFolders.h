@@ -69,9 +69,7 @@ bool IsAllUsersEntry(const std::string& entryName);
 // Windows names a profile folder "user.DOMAIN" when "user" is taken.
 std::string UserNameOfFolder(const std::string& entryName);
 
-// Whether the file is a database of the generations from 10.0 on. A 9.0 store has the same name.
-bool IsSecureDatabase(const std::string& path);
-// Whether the folder has a "Profiles.enc" that is not one of those.
+// Whether the folder has a "Profiles.enc" that is not a secure database.
 bool Holds90UserStore(const std::string& folder);
 
 // Logs that the operation has started. False, with its lines, when the common profile folder has no name.

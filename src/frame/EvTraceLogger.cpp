@@ -1,5 +1,6 @@
 #include "frame/EvTraceLogger.h"
 
+#include "platform/Library.h"
 #include "platform/Path.h"
 #include "sdk/DiagLog.h"
 
@@ -22,15 +23,8 @@ const CTraceSwitch g_traceSwitches[9];
 
 CEvTraceLogger::~CEvTraceLogger()
 {
-    // Only a library that lacks the function can throw here, and a trace is not worth the run.
-    try
-    {
-        if (m_handle != 0)
-            UnRegisterEvTrace(m_handle);
-    }
-    catch (...)
-    {
-    }
+    if (m_handle != 0)
+        IgnoreExceptions([this] { UnRegisterEvTrace(m_handle); });
     g_lastRegisteredHandle = 0;
 }
 

@@ -9,7 +9,6 @@ namespace
 {
 
 constexpr size_t kLongestErrorLine = 4095;
-constexpr size_t kLongestRegistryText = 511;
 
 void LogPadded(CLogFile* log, int blanksBefore, int blanksAfter, const char* format, va_list arguments)
     PRINTF_LIKE(4, 0);

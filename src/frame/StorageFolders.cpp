@@ -258,7 +258,7 @@ void DeleteFolderContents(const std::string& path)
 {
     for (const FolderEntry& entry : ListFolder(path).entries)
     {
-        if (entry.IsDots() || (entry.attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+        if (entry.IsDots() || entry.IsLink())
             continue;
         if (entry.IsFolder())
             DeleteFolderTree(JoinPath(path, entry.name), false);

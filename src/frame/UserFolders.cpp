@@ -35,6 +35,7 @@ bool MayWorkIn(CLogFile* log, const std::string& folder)
     if (MayChangeFolder(folder))
         return true;
     Log(log, "\t<FAILED> The folder %s is skipped and kept as it is: %s.", folder.c_str(),
-        PathFits(folder) ? "there is a link in it or on the way to it" : "its path does not fit");
+        PathFits(folder) ? "there is a link in it or on the way to it, or it cannot be examined"
+                         : "its path does not fit");
     return false;
 }

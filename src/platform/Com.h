@@ -6,6 +6,7 @@
 #include <objbase.h>
 #include <oleauto.h>
 
+#include <concepts>
 #include <string>
 #include <string_view>
 
@@ -62,6 +63,11 @@ public:
     Variant() { VariantInit(&m_value); }
     explicit Variant(std::string_view text);
     explicit Variant(LONG number);
+    explicit Variant(std::same_as<bool> auto flag) : Variant()
+    {
+        m_value.boolVal = flag ? VARIANT_TRUE : VARIANT_FALSE;
+        m_value.vt = VT_BOOL;
+    }
     Variant(const Variant&) = delete;
     Variant& operator=(const Variant&) = delete;
     ~Variant() { VariantClear(&m_value); }

@@ -10,12 +10,17 @@ namespace
 constexpr char kSiblingSuffix[] = ".pfm~";
 
 // Users own the files that are read, and must not decide how much memory the run takes.
-constexpr LONGLONG kLargestFile = 64LL * 1024 * 1024;
+constexpr LONGLONG kLargestFile = 16LL * 1024 * 1024;
 
 bool Fail(DWORD error)
 {
     SetLastError(error);
     return false;
+}
+
+bool MeansMissing(DWORD error)
+{
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_NAME;
 }
 
 bool HasAttribute(const std::string& path, DWORD attribute)
@@ -30,7 +35,7 @@ bool ChangeAttributes(const std::string& path, DWORD set, DWORD clear)
     return attributes != INVALID_FILE_ATTRIBUTES && SetFileAttributesA(path.c_str(), (attributes | set) & ~clear);
 }
 
-// Runs a delete or a move that a read-only file refuses. The file keeps the attribute when it stays.
+// Runs an operation that a read-only file refuses. The file keeps the attribute when it stays.
 template <class Operation>
 bool DespiteReadOnly(const std::string& path, Operation operation)
 {
@@ -67,13 +72,29 @@ bool IsOpenToUsers(const std::string& path)
     return false;
 }
 
+// A user can hide a link's attributes and still let it be followed, so what cannot be examined counts as one.
+bool MayBeLink(const std::string& path)
+{
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes == INVALID_FILE_ATTRIBUTES ? !MeansMissing(GetLastError())
+                                                 : (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+// A virus scanner may still have the file open, and must not fail the flush.
 bool FlushToDisk(const std::string& path)
 {
-    const UniqueHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    const UniqueHandle file(CreateFileA(path.c_str(), GENERIC_WRITE,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                        0, nullptr));
     return file && FlushFileBuffers(file.Get());
 }
 
 } // namespace
+
+bool FolderListing::Complete() const
+{
+    return error == ERROR_NO_MORE_FILES || MeansMissing(error);
+}
 
 FolderListing ListFolder(const std::string& folder, std::string_view pattern)
 {
@@ -110,13 +131,19 @@ bool PathExists(const std::string& path, bool anyKind)
     return anyKind || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
+bool IsMissing(const std::string& path)
+{
+    return PathFits(path) && GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES &&
+           MeansMissing(GetLastError());
+}
+
 bool MayChange(const std::string& path)
 {
     if (!PathFits(path))
         return Fail(ERROR_BAD_PATHNAME);
     for (std::string level = path; IsOpenToUsers(level); level = ParentPath(level))
     {
-        if (HasAttribute(level, FILE_ATTRIBUTE_REPARSE_POINT))
+        if (MayBeLink(level))
             return Fail(ERROR_ACCESS_DENIED);
     }
     return true;
@@ -128,12 +155,9 @@ bool MayChangeFolder(const std::string& folder)
         return false;
     if (!IsOpenToUsers(folder))
         return true;
-    for (const FolderEntry& entry : ListFolder(folder).entries)
-    {
-        if (!entry.IsDots() && (entry.attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
-            return Fail(ERROR_ACCESS_DENIED);
-    }
-    return true;
+    const FolderListing listing = ListFolder(folder);
+    const auto isLink = [](const FolderEntry& entry) { return !entry.IsDots() && entry.IsLink(); };
+    return (listing.Complete() && std::ranges::none_of(listing.entries, isLink)) || Fail(ERROR_ACCESS_DENIED);
 }
 
 UniqueHandle OpenForReading(const std::string& path)
@@ -143,8 +167,15 @@ UniqueHandle OpenForReading(const std::string& path)
         SetLastError(ERROR_BAD_PATHNAME);
         return {};
     }
-    return UniqueHandle(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                    FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    UniqueHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    BY_HANDLE_FILE_INFORMATION info;
+    if (file && IsOpenToUsers(path) && (!GetFileInformationByHandle(file.Get(), &info) || info.nNumberOfLinks > 1))
+    {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return {};
+    }
+    return file;
 }
 
 std::optional<std::string> ReadWholeFile(const std::string& path)
@@ -223,9 +254,11 @@ bool CopyWholeFile(const std::string& source, const std::string& target)
 
 bool MoveFileOver(const std::string& source, const std::string& target)
 {
-    return MayChange(source) && MayChange(target) && FlushToDisk(source) && DespiteReadOnly(target, [&] {
-               return MoveFileExA(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-           });
+    const auto flush = [&] { return FlushToDisk(source); };
+    const auto move = [&] {
+        return MoveFileExA(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    };
+    return MayChange(source) && MayChange(target) && DespiteReadOnly(source, flush) && DespiteReadOnly(target, move);
 }
 
 bool RenamePath(const std::string& source, const std::string& target)
@@ -235,18 +268,16 @@ bool RenamePath(const std::string& source, const std::string& target)
 
 bool RemoveFile(const std::string& path)
 {
-    return MayChange(path) && DespiteReadOnly(path, [&] {
-               return DeleteFileA(path.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND ||
-                      GetLastError() == ERROR_PATH_NOT_FOUND;
-           });
+    const auto remove = [&] { return DeleteFileA(path.c_str()) || MeansMissing(GetLastError()); };
+    return MayChange(path) && DespiteReadOnly(path, remove);
 }
 
-bool RemoveFiles(const std::string& folder, std::string_view pattern)
+bool RemoveFiles(const std::string& folder, std::string_view pattern, const FileFilter& keep)
 {
     const FolderListing listing = ListFolder(folder, pattern);
     for (const FolderEntry& entry : listing.entries)
     {
-        if (!entry.IsFolder())
+        if (!entry.IsFolder() && !(keep && keep(entry.name)))
             RemoveFile(JoinPath(folder, entry.name));
     }
     return listing.Started();

@@ -9,6 +9,7 @@
 
 #include "platform/Handle.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,7 @@ struct FolderEntry
     DWORD attributes = 0;
 
     bool IsFolder() const { return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
+    bool IsLink() const { return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0; }
     bool IsDots() const { return name == "." || name == ".."; }
     bool IsSubfolder() const { return IsFolder() && !IsDots(); }
 };
@@ -31,8 +33,8 @@ struct FolderListing
 
     // A search that matches nothing does not start.
     bool Started() const { return !entries.empty(); }
-    // No entry was missed: the search ran to its end, or nothing matches.
-    bool Complete() const { return error == ERROR_NO_MORE_FILES || error == ERROR_FILE_NOT_FOUND; }
+    // No entry was missed: the search ran to its end, nothing matches, or there is no such folder.
+    bool Complete() const;
 };
 
 FolderListing ListFolder(const std::string& folder, std::string_view pattern = "*");
@@ -40,16 +42,22 @@ FolderListing ListFolder(const std::string& folder, std::string_view pattern = "
 // Whether the first entry that matches path exists and, unless anyKind, is no folder.
 bool PathExists(const std::string& path, bool anyKind = true);
 
+// Known not to exist. For a path that Windows does not let us examine, this and PathExists are both false.
+bool IsMissing(const std::string& path);
+
 // False for a path that does not fit MAX_PATH, and for one that leads through a link that a user may have planted:
 // a reparse point at or below an "Orvik" or "WLANProfiles.sav" folder outside the program-files folder. The program
 // runs elevated, so such a link would aim its writes and deletes at any folder of the machine. Links higher up
 // ("All Users", "Application Data") are Windows' own.
+//
+// The check and the change are two steps: a link that is planted between them is not seen.
 bool MayChange(const std::string& path);
 
 // MayChange for a folder and for everything directly in it. Ask before a library is let into the folder.
 bool MayChangeFolder(const std::string& folder);
 
-// Opens an existing file, and keeps writers out for as long as the handle lives.
+// Opens an existing file, and keeps writers out for as long as the handle lives. In a user's folders a file with a
+// second name is refused: through a hard link, a copy that we make would hand the user a file closed to them.
 UniqueHandle OpenForReading(const std::string& path);
 
 // Nothing when the file cannot be read to its end, or is far larger than any file of the product.
@@ -92,8 +100,10 @@ private:
 // Deletes a file, read-only or not. True also when there was none.
 bool RemoveFile(const std::string& path);
 
-// Deletes the matching files directly in folder. False when the search cannot start.
-bool RemoveFiles(const std::string& folder, std::string_view pattern);
+using FileFilter = std::function<bool(const std::string& name)>;
+
+// Deletes the matching files directly in folder, but for those to keep. False when the search cannot start.
+bool RemoveFiles(const std::string& folder, std::string_view pattern, const FileFilter& keep = {});
 
 bool RemoveEmptyFolder(const std::string& path);
 

@@ -32,6 +32,19 @@ auto Guard(Body&& body, Handler&& onException) -> decltype(body())
     }
 }
 
+// For destructors, which have nobody to report to.
+template <class Body>
+void IgnoreExceptions(Body&& body) noexcept
+{
+    try
+    {
+        std::forward<Body>(body)();
+    }
+    catch (...)
+    {
+    }
+}
+
 // An export by name, with its type; null when there is none.
 template <class Function>
 Function* FindExport(HMODULE module, const char* name)

@@ -7,6 +7,9 @@
 #include <string>
 #include <string_view>
 
+// The product writes no longer text value, terminator included.
+constexpr DWORD kLongestRegistryText = 511;
+
 struct RegistryValue
 {
     DWORD type = REG_NONE;

@@ -1,5 +1,6 @@
 #include "security/CapiEncrypter.h"
 
+#include "frame/HexText.h"
 #include "platform/File.h"
 #include "platform/Text.h"
 
@@ -177,4 +178,12 @@ void CCapiEncrypter::GenRandomData(std::span<uint8_t> buffer)
 void CCapiEncrypter::WriteTextFile(const char* path, const char* text)
 {
     static_cast<void>(WriteWholeFile(path, text));
+}
+
+std::string RandomHexText(size_t count)
+{
+    std::vector<uint8_t> bytes(count);
+    const ScopeExit wipe([&] { Wipe(bytes); });
+    CCapiEncrypter::GenRandomData(bytes);
+    return BinaryToHexString(bytes);
 }

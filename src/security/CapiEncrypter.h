@@ -103,3 +103,6 @@ private:
     UniqueCryptProvider m_provider;
     UniqueResource<HCRYPTKEY, closers::CryptKey> m_key;
 };
+
+// The hex text of count random bytes.
+std::string RandomHexText(size_t count);

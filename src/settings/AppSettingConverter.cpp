@@ -7,14 +7,11 @@
 namespace
 {
 
-constexpr DWORD kLongestRegistryText = 511;
-
-SettingsStatus WriteRegValue(HKEY root, const std::string& subKey, const char* name, DWORD type, std::string_view data)
+SettingsStatus WriteStatus(const RegistryKey& key, bool written)
 {
-    const RegistryKey key = RegistryKey::Create(root, subKey);
     if (!key)
         return SettingsStatus::KeyFailed;
-    return key.Write(name, type, data) ? SettingsStatus::Ok : SettingsStatus::ValueFailed;
+    return written ? SettingsStatus::Ok : SettingsStatus::ValueFailed;
 }
 
 } // namespace
@@ -54,13 +51,15 @@ SettingsStatus CAppSettingConverter::ReadRegString(HKEY root, const std::string&
 
 SettingsStatus CAppSettingConverter::WriteRegDword(HKEY root, const std::string& subKey, const char* name, DWORD number)
 {
-    return WriteRegValue(root, subKey, name, REG_DWORD, {reinterpret_cast<const char*>(&number), sizeof(number)});
+    const RegistryKey key = RegistryKey::Create(root, subKey);
+    return WriteStatus(key, key.WriteDword(name, number));
 }
 
 SettingsStatus CAppSettingConverter::WriteRegString(HKEY root, const std::string& subKey, const char* name,
                                                     const std::string& text)
 {
-    return WriteRegValue(root, subKey, name, REG_SZ, text);
+    const RegistryKey key = RegistryKey::Create(root, subKey);
+    return WriteStatus(key, key.Write(name, REG_SZ, text));
 }
 
 DWORD CAppSettingConverter::GetRegDword(const std::string& subKey, const char* name)

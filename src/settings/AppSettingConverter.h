@@ -175,7 +175,7 @@ private:
     void FinishWithItBackup(bool restore);
     void PreserveValue(const char* operation, const std::string& source, const std::string& target, const char* name,
                        std::optional<DWORD> type);
-    bool Carried(bool written, const std::string& key, const char* name);
+    void NoteWrite(bool written, const std::string& key, const char* name);
 
     std::string m_settingsFile; // of the folder being converted
     std::string m_templateBackupFile;

@@ -39,6 +39,8 @@ SettingsStatus CAppSettingConverter::ConvertUserProfiles()
     }
 
     bool usersConverted = walk.Error() == ERROR_NO_MORE_FILES;
+    if (m_versionCode == PREV_VERSION_CODE::Pre9 && !usersConverted)
+        KeepSavedTrees("not all users could be listed");
     bool allUsersConverted = false;
     for (const std::string& user : walk.Users())
     {
@@ -54,7 +56,8 @@ SettingsStatus CAppSettingConverter::ConvertUserProfiles()
 
     if (ComesFrom9x())
         UpgradeRegistry9xTo10x(m_versionCode == PREV_VERSION_CODE::Direct9x);
-    return ConvertSsoSettings();
+    const SettingsStatus status = ConvertSsoSettings();
+    return m_versionFileUnreadable ? SettingsStatus::StringReadFailed : status;
 }
 
 CAppSettingConverter::FolderOutcome CAppSettingConverter::ConvertProfileFolder(const std::string& appData)

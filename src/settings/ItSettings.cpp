@@ -236,18 +236,21 @@ bool CVantuSetting::WriteSections(const std::string& file) const
 void CVantuSetting::DowngradeIni100To90()
 {
     const std::string folder = SavedSettingsFolderIn(m_commonAppData);
-    if (!MayWorkIn(m_pLog, folder))
+    if (!MayWorkIn(m_pLog, folder) || !CreateSettingsFolder(folder))
         return;
     MarkAsSavedFor90(folder);
 
     const std::string target = JoinPath(folder, kItSettingsFile);
-    const std::string source = DowngradeSource(m_commonAppData, kItSettingsFile);
+    // The next upgrade would rebuild the live file from a saved one of defaults; without one it keeps its values.
+    if (IsMissing(target) && !IsMissing(JoinPath(SettingsFolderIn(m_commonAppData), kItSettingsFile)))
+        return;
+
     std::vector<IniValue> values;
     {
-        const IniReader file(source);
+        const IniReader file(target);
         if (file.IsUnreadable())
         {
-            ReportUnreadable(source);
+            ReportUnreadable(target);
             return;
         }
         values = ValuesIn90Layout(file);

@@ -132,8 +132,8 @@ void CAppSettingConverter::ConvertGuiPolicies()
         DWORD& word = std::string_view(policy.word) == kFeatureSet1Value ? featureSet1 : featureSet2;
         word |= policy.liveBit;
         const SettingsStatus status = WriteRegDword(HKEY_LOCAL_MACHINE, kGuiConfigurationKey, policy.word, word);
-        if (Carried(status == SettingsStatus::Ok, kGuiConfigurationKey, policy.word))
-            Log(m_pLog, "\tConverted %lu to %s of %s\\%s", word, policy.bitName, kGuiConfigurationKey, policy.word);
+        NoteWrite(status == SettingsStatus::Ok, kGuiConfigurationKey, policy.word);
+        Log(m_pLog, "\tConverted %lu to %s of %s\\%s", word, policy.bitName, kGuiConfigurationKey, policy.word);
     }
 }
 
@@ -178,8 +178,8 @@ void CAppSettingConverter::ConvertTranscript()
 {
     const std::string target = ProductKey(kTranscriptSubKey);
     const auto report = [&](const char* name, SettingsStatus status) {
-        if (Carried(status == SettingsStatus::Ok, target, name))
-            Log(m_pLog, "\tConverted %s to %s\\%s", name, target.c_str(), name);
+        NoteWrite(status == SettingsStatus::Ok, target, name);
+        Log(m_pLog, "\tConverted %s to %s\\%s", name, target.c_str(), name);
     };
 
     for (const char* name : kTranscriptTexts)
@@ -296,15 +296,14 @@ void CAppSettingConverter::PreserveValue(const char* operation, const std::strin
     const RegistryKey to = RegistryKey::Create(HKEY_LOCAL_MACHINE, target);
     if (to)
         Log(m_pLog, "Enter %s(): New Key Create OK\n", operation);
-    Carried(to.Write(name, type.value_or(value->type), value->data), target, name);
+    NoteWrite(to.Write(name, type.value_or(value->type), value->data), target, name);
 }
 
-// Answers written. A value that did not arrive exists only in the saved trees.
-bool CAppSettingConverter::Carried(bool written, const std::string& key, const char* name)
+// A value that did not arrive exists only in the saved trees.
+void CAppSettingConverter::NoteWrite(bool written, const std::string& key, const char* name)
 {
     if (!written)
         KeepSavedTrees(Format("%s\\%s cannot be written", key.c_str(), name));
-    return written;
 }
 
 void CAppSettingConverter::UpdateUserSettingFile(const char* key, const std::string& file)

@@ -213,20 +213,18 @@ void CVantuSetting::SaveProfileFolderForDowngrade(const std::string& appData)
     MarkAsSavedFor90(folder);
 
     const std::string file = JoinPath(folder, kSettingsFile);
-    const std::string source = DowngradeSource(appData, kSettingsFile);
-    const bool hasOwn = PathExists(source);
-    LogSettingsFileInUse(hasOwn ? source : file, hasOwn);
-    if (!IsAllUsersFolder())
-        WriteUserIni90(hasOwn ? source : m_templateFile, file);
-}
-
-// The saved file of that name, or the live one when the installer has not saved it: the next upgrade puts what a
-// downgrade wrote over the live file, so it must not be made of defaults while there are real values.
-std::string CVantuSetting::DowngradeSource(const std::string& appData, const char* fileName)
-{
-    const std::string saved = JoinPath(SavedSettingsFolderIn(appData), fileName);
-    const std::string live = JoinPath(SettingsFolderIn(appData), fileName);
-    return !PathExists(saved) && PathExists(live) && MayChange(live) ? live : saved;
+    const bool isSaved = PathExists(file);
+    // The next upgrade puts what is written here over the live file. So when the installer has not saved that, its
+    // values go before the template's.
+    const std::string live = JoinPath(SettingsFolderIn(appData), kSettingsFile);
+    const bool takesLive = !isSaved && PathExists(live) && MayChange(live);
+    LogSettingsFileInUse(takesLive ? live : file, isSaved || takesLive);
+    if (IsAllUsersFolder())
+        return;
+    if (isSaved)
+        DowngradeUserIni100To90(file);
+    else
+        WriteUserIni90(takesLive ? live : m_templateFile, file);
 }
 
 void CAppSettingConverter::DowngradeUserIni100To90(const std::string& file)

@@ -67,7 +67,6 @@ private:
 
     bool WriteUserIni100(const std::string& source, const std::string& target);
     void SaveProfileFolderForDowngrade(const std::string& appData);
-    static std::string DowngradeSource(const std::string& appData, const char* fileName);
 
     bool ReadItSettings(const std::string& file, bool isSaved);
     void TakeValuesOf9x(const IniReader& file, bool isSaved);

@@ -15,6 +15,9 @@ constexpr CLSID kDomDocument30 = {0xf5078f32, 0xc551, 0x11d3, {0x89, 0xb9, 0x00,
 constexpr CLSID kDomDocument60 = {0x88d96a05, 0xf192, 0x11d4, {0xa6, 0x5f, 0x00, 0x40, 0x96, 0x32, 0x51, 0xe5}};
 constexpr IID kDocumentInterface = {0x2933bf95, 0x7b36, 0x11d2, {0xb2, 0x0e, 0x00, 0xc0, 0x4f, 0x98, 0x3e, 0x60}};
 
+// A user writes the documents, and a few bytes of XML can stand for a record of thousands.
+constexpr size_t kMostChildren = 4096;
+
 HRESULT CreateNode(IXMLDOMDocument2* document, DOMNodeType type, const char* name, XmlNode& node)
 {
     return document->createNode(Variant(LONG{type}).Get(), Bstr(name).Get(), Bstr("").Get(), node.Put());
@@ -60,6 +63,8 @@ XmlDocument NewDocument()
     XmlDocument document;
     if (FAILED(CoCreateInstance(version, nullptr, CLSCTX_INPROC_SERVER, kDocumentInterface, document.PutVoid())))
         return {};
+    // Unlike 6.0, MSXML 3.0 would expand a user's entities without end.
+    document->setProperty(Bstr("ProhibitDTD").Get(), Variant(true).Get());
     return document;
 }
 
@@ -102,6 +107,8 @@ std::vector<XmlNode> Children(IXMLDOMNode* parent, XmlCheck check)
     std::vector<XmlNode> children;
     for (XmlNode child = FirstChild(parent, check); child;)
     {
+        if (children.size() == kMostChildren)
+            throw std::bad_alloc();
         children.push_back(std::move(child));
         check(children.back()->get_nextSibling(child.Put()));
     }

@@ -26,6 +26,7 @@ std::string Serialize(IXMLDOMNode* node);
 XmlNode Select(IXMLDOMNode* context, const char* path, XmlCheck check);
 XmlNode FirstChild(IXMLDOMNode* parent, XmlCheck check);
 
+// More children than any store has are refused as a lack of memory, which does not count as damage.
 std::vector<XmlNode> Children(IXMLDOMNode* parent, XmlCheck check);
 std::string Name(IXMLDOMNode* node, XmlCheck check);
 std::string Value(IXMLDOMNode* node, XmlCheck check);

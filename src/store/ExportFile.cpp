@@ -78,11 +78,3 @@ uint32_t ComputeFileChecksum(std::string_view plaintext)
         sum += static_cast<uint32_t>(static_cast<int8_t>(byte));
     return sum;
 }
-
-std::string RandomHexText(size_t count)
-{
-    std::vector<uint8_t> bytes(count);
-    const ScopeExit wipe([&] { Wipe(bytes); });
-    CCapiEncrypter::GenRandomData(bytes);
-    return BinaryToHexString(bytes);
-}

@@ -40,6 +40,3 @@ void BuildExportKeyBlock(const char* bodyPassPhrase, EXPORT_FILE_HEADER& header)
 
 // The sum of the signed bytes of the whole 1024-byte blocks. The rest does not count.
 uint32_t ComputeFileChecksum(std::string_view plaintext);
-
-// The hex text of count random bytes.
-std::string RandomHexText(size_t count);

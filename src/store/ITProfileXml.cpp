@@ -65,8 +65,7 @@ bool CITProfileXml::DeleteProfile(std::string_view name)
     RequireDocument();
     if (!DeleteProfileElement(name))
         return false;
-    for (const auto& list : kLists)
-        RemoveFromList(name, list.format);
+    RemoveFromLists(name, PROFILE_TYPE_PERSISTENT | PROFILE_TYPE_PRELOGON | PROFILE_TYPE_POSTLOGON);
     return true;
 }
 

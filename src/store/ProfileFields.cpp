@@ -155,12 +155,6 @@ FieldOutcome SetProfileField(Profile& record, std::string_view name, const std::
     return field->set(record, text) ? FieldOutcome::Set : FieldOutcome::TooLong;
 }
 
-std::optional<std::string> GetProfileField(const Profile& record, std::string_view name)
-{
-    const ProfileField* const field = FindField(name);
-    return field ? std::optional(field->text(record)) : std::nullopt;
-}
-
 std::string ProfileName(const Profile& record)
 {
     return TextOf<&Profile::Name>(record);

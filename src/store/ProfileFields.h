@@ -3,8 +3,6 @@
 
 #include "frame/ProfileRecord.h"
 
-#include <optional>
-
 struct ProfileField
 {
     const char* name; // of the element
@@ -25,7 +23,6 @@ enum class FieldOutcome
 
 // Names are compared exactly. A byte value never sets its length, which is a field of its own.
 FieldOutcome SetProfileField(Profile& record, std::string_view name, const std::string& text);
-std::optional<std::string> GetProfileField(const Profile& record, std::string_view name);
 
 // The name under which a record is stored.
 std::string ProfileName(const Profile& record);

@@ -8,7 +8,6 @@
 #include "platform/Library.h"
 #include "platform/Path.h"
 #include "security/CapiEncrypter.h"
-#include "store/ExportFile.h"
 
 namespace
 {

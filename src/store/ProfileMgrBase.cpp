@@ -11,11 +11,17 @@
 namespace
 {
 
-// The other codes say that the document is not what it should be; these say nothing about it.
-bool IsFailureOfTheMachine(const CProfileXmlException& failure)
+// These say that the document is not what it should be. The others come from calls that failed, and say nothing
+// about it.
+bool ShowsDamage(const CProfileXmlException& failure)
 {
-    const uint32_t code = failure.GetErrorCode();
-    return code == CXmlComLibException::kCode || code == CXmlDomComObjException::kCode;
+    constexpr uint32_t kCodes[] = {CXmlParseException::kCode,
+                                   CXmlGetLastProfileNodeException::kCode,
+                                   CXmlSelectProfilesNodeException::kCode,
+                                   CXmlUnknownDataTypeException::kCode,
+                                   CXmlEmptyNodeException::kCode,
+                                   CXmlSelectPacDataNodeException::kCode};
+    return std::ranges::count(kCodes, failure.GetErrorCode()) != 0;
 }
 
 } // namespace
@@ -119,7 +125,7 @@ Result ProfileMgrBase::LoadOrRecover(const std::function<void(const char*)>& loa
         }
         catch (const CProfileXmlException& failure)
         {
-            if (IsFailureOfTheMachine(failure))
+            if (!ShowsDamage(failure))
                 return RESULT_FAILED;
             ReportError(RESULT_INVALID_PROFILE,
                         "The profile database is corrupted. Trying to recover DB from the back-up DB!");
@@ -131,7 +137,7 @@ Result ProfileMgrBase::LoadOrRecover(const std::function<void(const char*)>& loa
         catch (const CCapiEncrypterException& failure)
         {
             // The cipher takes any bytes, so a file that is there may well be healthy: locked, for instance.
-            const bool isLost = failure.GetErrorCode() == CNotOpenCiphertextFileException::kCode && !PathExists(path);
+            const bool isLost = failure.GetErrorCode() == CNotOpenCiphertextFileException::kCode && IsMissing(path);
             return isLost ? Recover() : RESULT_FAILED;
         }
     };
@@ -153,7 +159,8 @@ void ProfileMgrBase::RestoreDbFromBackup()
         return;
     if (!std::exchange(m_bBackupRestored, true))
     {
-        static_cast<void>(CopyWholeFile(path + kBackupSuffix, path));
+        // A store that was written under another user text only looks damaged, and its backup does too.
+        CopyIfReadable(path + kBackupSuffix, path);
         return;
     }
     CreateEmptyDatabase(path);
@@ -162,19 +169,23 @@ void ProfileMgrBase::RestoreDbFromBackup()
 
 void ProfileMgrBase::BackupDb() noexcept
 {
-    try
-    {
+    IgnoreExceptions([this] {
         const std::string path = GetDbFilePath();
         if (m_bLoadFailed || path.empty())
             return;
-        if (!PathExists(path))
-            return CreateEmptyDatabase(path);
-        TryReading(path.c_str());
-        static_cast<void>(CopyWholeFile(path, path + kBackupSuffix));
-    }
-    catch (...)
-    {
-    }
+        if (IsMissing(path))
+            CreateEmptyDatabase(path);
+        else
+            CopyIfReadable(path, path + kBackupSuffix);
+    });
+}
+
+void ProfileMgrBase::CopyIfReadable(const std::string& source, const std::string& target) const
+{
+    IgnoreExceptions([&] {
+        TryReading(source.c_str());
+        static_cast<void>(CopyWholeFile(source, target));
+    });
 }
 
 Result ProfileMgrBase::GetFirstProfileName(char* buffer, uint32_t size)

@@ -83,7 +83,7 @@ protected:
 
     // The database lies in the folder that the installer set aside in place of liveFolder.
     void UseSavedFolder(const std::string& liveFolder);
-    // The same, after creating and hiding liveFolder. OperationAnswers whether that exists.
+    // The same, after creating and hiding liveFolder. Answers whether that exists.
     bool PrepareFolders(const std::string& liveFolder);
 
     // Calls operation with the path of the database.
@@ -164,6 +164,7 @@ protected:
 
 private:
     void CreateEmptyDatabase(const std::string& path) const;
+    void CopyIfReadable(const std::string& source, const std::string& target) const;
     Result Recover();
 
     const DatabaseFormat& m_format;

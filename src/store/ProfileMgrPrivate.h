@@ -49,6 +49,7 @@ public:
     Result GetLastProfile(char* buffer, uint32_t size, uint32_t* value) const;
     Result GetLastProfileRecord(Profile* out) const;
 
+    // In all PAC operations an A-ID is its bytes in use, not its whole field.
     // Compares the first 16 bytes of the A-ID, all that a profile keeps, and the I-ID whatever the case of its domain.
     Result PacExists(std::span<const uint8_t> aid, const char* iid) const;
     // Compares both exactly. The PAC is the manager's, and valid until its next load or change.
@@ -70,6 +71,9 @@ public:
     // of the keys in record.
     Result SaveProfile(const char* name, Profile* record);
     Result UpdateProfile(const char* name, Profile* record);
+    // SaveProfile for each, as one change: every change reads and writes the whole database. RESULT_PROFILE_EXISTS,
+    // and nothing saved, when one would replace another.
+    Result SaveNewProfiles(std::span<Profile> records);
     Result DeleteProfile(const char* name);
     Result RenameProfile(const char* oldName, const char* newName);
     Result SetPreferredProfiles(const PROFILE_NAME_LIST* list);

@@ -71,6 +71,20 @@ Result CProfileMgrPrivate::SaveProfile(const char* name, Profile* record)
     });
 }
 
+Result CProfileMgrPrivate::SaveNewProfiles(std::span<Profile> records)
+{
+    return Change(kSave, [&](CProfileXml& xml) {
+        for (size_t i = 0; i < records.size(); ++i)
+        {
+            EncodeSecrets(records[i]);
+            const std::string name = ProfileName(records[i]);
+            if (FindRecord(name.c_str()) || FindRecord(records.first(i), name) || !xml.CreateProfile(records[i]))
+                return RESULT_PROFILE_EXISTS;
+        }
+        return RESULT_OK;
+    });
+}
+
 Result CProfileMgrPrivate::UpdateProfile(const char* name, Profile* record)
 {
     if (!FindRecord(name))

@@ -104,7 +104,7 @@ bool CProfileXml::CreatePac(const CPacData& pac)
 {
     return OnDocument([&] {
         const XmlNode section = SelectRequired(kPacSection, Purpose::Changing, kCheckSelect);
-        dom::Append(section.Get(), BuildPacNode(pac).Get(), ThrowIfFailed<CXmlAppendNodeException>);
+        AppendCreated(section.Get(), BuildPacNode(pac), "in CProfileXml::CreatePac()");
         m_bModified = true;
         return true;
     });

@@ -2,6 +2,7 @@
 
 #include "frame/EvTraceLogger.h"
 #include "frame/FixedValues.h"
+#include "store/XmlText.h"
 
 #include <cstring>
 #include <system_error>
@@ -12,14 +13,8 @@ namespace
 constexpr CipherAlgorithm kWritingCipher = CipherAlgorithm::Rc4Key128;
 constexpr size_t kLongestKey = 24;
 
-struct Tags
-{
-    std::string_view open;
-    std::string_view close;
-};
-
-constexpr Tags kConnectionTags = {"<IHVConnData>", "</IHVConnData>"};
-constexpr Tags kSecurityTags = {"<IHVSecData>", "</IHVSecData>"};
+constexpr char kConnectionTag[] = "IHVConnData";
+constexpr char kSecurityTag[] = "IHVSecData";
 
 SecretBytes ParseSecretHex(std::string_view hex)
 {
@@ -42,18 +37,14 @@ void Require(bool condition, int error)
         throw std::system_error(error, std::system_category());
 }
 
-std::string Wrap(std::string_view text, const Tags& tags)
+std::string Wrap(std::string_view text, const char* tag)
 {
-    return std::string(tags.open).append(text).append(tags.close);
+    return Format("<%s>%s</%s>", tag, std::string(text).c_str(), tag);
 }
 
-std::optional<std::string> Unwrap(std::string_view text, const Tags& tags)
+std::optional<std::string> Unwrap(std::string_view text, const char* tag)
 {
-    const size_t open = text.find(tags.open);
-    const size_t close = text.find(tags.close, open);
-    if (close == std::string_view::npos)
-        return std::nullopt;
-    return std::string(text.substr(0, close).substr(open + tags.open.size()));
+    return std::optional<std::string>(FindXmlElement(text, tag));
 }
 
 } // namespace
@@ -147,20 +138,20 @@ void DecryptUserDataRaw(ByteView data, std::span<uint8_t> out)
 
 std::string WrapIhvConnData(std::string_view text)
 {
-    return Wrap(text, kConnectionTags);
+    return Wrap(text, kConnectionTag);
 }
 
 std::string WrapIhvSecData(std::string_view text)
 {
-    return Wrap(text, kSecurityTags);
+    return Wrap(text, kSecurityTag);
 }
 
 std::optional<std::string> UnwrapIhvConnData(std::string_view text)
 {
-    return Unwrap(text, kConnectionTags);
+    return Unwrap(text, kConnectionTag);
 }
 
 std::optional<std::string> UnwrapIhvSecData(std::string_view text)
 {
-    return Unwrap(text, kSecurityTags);
+    return Unwrap(text, kSecurityTag);
 }

@@ -6,6 +6,7 @@
 #include "frame/HiveKey.h"
 #include "frame/OsVersion.h"
 #include "platform/File.h"
+#include "platform/Library.h"
 #include "store/SecretText.h"
 
 #include <mbstring.h>
@@ -22,6 +23,7 @@ std::string DriveRoot(const std::string& path)
     return path.substr(0, std::size("C:\\") - 1);
 }
 
+// A failure whose code is that of S_FALSE is taken to say the same: COM was initialised already.
 bool IsUsable(const ComApartment& apartment)
 {
     return SUCCEEDED(apartment.Result()) || HRESULT_CODE(apartment.Result()) == S_FALSE;
@@ -40,14 +42,8 @@ XmlDatabase::XmlDatabase(const DatabaseFormat& format, CEvTraceLogger* logger, c
 
 XmlDatabase::~XmlDatabase()
 {
-    try
-    {
-        if (m_bModified)
-            SaveDatabase(m_szDbPath.c_str());
-    }
-    catch (...)
-    {
-    }
+    if (m_bModified)
+        IgnoreExceptions([this] { SaveDatabase(m_szDbPath.c_str()); });
 }
 
 std::string XmlDatabase::PassPhrase(const DatabaseFormat& format, const char* driveRoot, const char* userText)
@@ -181,11 +177,8 @@ void XmlDatabase::SaveDatabase(const char* path)
         if (!dom::Load(Scratch(), document.text))
             FailSave(TRACE_XML_SAVE_FAILED, kSaveFailed);
 
-        ReplacementFile file(path, Cipher().EncryptToNewBuffer(document.text));
-        if (!file)
+        if (!WriteWholeFile(path, Cipher().EncryptToNewBuffer(document.text)))
             FailSave(TRACE_XML_CREATE_DB_FAILED, "An error occurred while creating the profile database.");
-        if (!file.Commit())
-            FailSave(TRACE_XML_SAVE_FAILED, kSaveFailed);
         m_bModified = false;
     });
 }

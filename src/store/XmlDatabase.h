@@ -174,6 +174,9 @@ protected:
     bool IsOpen() const { return static_cast<bool>(m_pDocument); }
     void RequireDocument() const;
     void RequireArguments(bool given) const;
+    // where names the operation in the trace of an element that was not created.
+    void RequireCreated(bool created, const char* where) const;
+    void AppendCreated(IXMLDOMNode* parent, const XmlNode& element, const char* where) const;
 
     void TraceError(uint32_t id, const char* text) const;
     void TraceError2(uint32_t id, const char* text, const char* detail) const;

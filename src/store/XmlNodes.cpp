@@ -59,12 +59,8 @@ XmlNode XmlDatabase::CreateTextNode(const char* text)
 XmlNode XmlDatabase::CreateElemAppendTextNode(const char* name, const char* text)
 {
     RequireArguments(name && text);
-    if (!m_pDocument)
-    {
-        TraceError2(TRACE_XML_CREATE_NODE_FAILED, "Unable to create DOM node in ",
-                    "in CProfileXml::CreateElemAppendTextNode()");
-    }
-    return OnDocument([&] {
+    RequireCreated(IsOpen(), "in CProfileXml::CreateElemAppendTextNode()");
+    return Traced([&] {
         XmlNode element = CreateElementNode(name);
         if (*text != '\0')
             dom::Append(element.Get(), CreateTextNode(text).Get(), kCheckAppend);
@@ -75,7 +71,22 @@ XmlNode XmlDatabase::CreateElemAppendTextNode(const char* name, const char* text
 void XmlDatabase::CreateAppendXmlNode(IXMLDOMNode* parent, const char* name, const char* text)
 {
     RequireArguments(parent && text && name);
-    Traced([&] { dom::Append(parent, CreateElemAppendTextNode(name, text).Get(), kCheckAppend); });
+    Traced(
+        [&] { AppendCreated(parent, CreateElemAppendTextNode(name, text), "in CProfileXml::CreateAppendXmlNode()"); });
+}
+
+void XmlDatabase::AppendCreated(IXMLDOMNode* parent, const XmlNode& element, const char* where) const
+{
+    RequireCreated(static_cast<bool>(element), where);
+    dom::Append(parent, element.Get(), kCheckAppend);
+}
+
+void XmlDatabase::RequireCreated(bool created, const char* where) const
+{
+    if (created)
+        return;
+    TraceError2(TRACE_XML_CREATE_NODE_FAILED, "Unable to create DOM node in ", where);
+    throw CXmlDomComObjException();
 }
 
 // Even an empty name gets a text node: readers skip an entry without one, and removals stumble over it.

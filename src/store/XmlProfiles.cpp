@@ -7,12 +7,12 @@ namespace
 
 constexpr size_t kFieldTextSize = 400;
 constexpr size_t kNameTextSize = 500;
+constexpr char kInCreateProfile[] = "in CProfileXml::CreateProfile()";
 
 constexpr XmlCheck kCheckSelect = ThrowIfFailed<CXmlSelectProfilesNodeException>;
 constexpr XmlCheck kCheckProfiles = ThrowIfFailed<CXmlGetProfilesNodeException>;
 constexpr XmlCheck kCheckFields = ThrowIfFailed<CXmlGetProfileElemsException>;
 constexpr XmlCheck kCheckName = ThrowIfFailed<CXmlGetElemTextException>;
-constexpr XmlCheck kCheckAppend = ThrowIfFailed<CXmlAppendNodeException>;
 
 } // namespace
 
@@ -54,6 +54,9 @@ void XmlDatabase::ParseProfileField(IXMLDOMNode* child, Profile& record)
 
 Profile XmlDatabase::ReadRecord(IXMLDOMNode* element)
 {
+    // Stray text between the profiles is damage, not a profile without a name.
+    if (dom::Name(element, kCheckName) == "#text")
+        throw CXmlUnknownDataTypeException();
     Profile record;
     ParseProfileNode(element, record);
     return record;
@@ -108,7 +111,7 @@ bool XmlDatabase::AddProfileElement(const Profile& record)
     const FoundProfile found = FindProfile(ProfileName(record));
     if (found.element)
         return false;
-    dom::Append(found.parent.Get(), BuildProfileNode(record).Get(), kCheckAppend);
+    AppendCreated(found.parent.Get(), BuildProfileNode(record), kInCreateProfile);
     m_bModified = true;
     return true;
 }
@@ -119,7 +122,7 @@ bool XmlDatabase::ReplaceProfile(std::string_view name, const Profile& record)
         const FoundProfile found = FindProfile(name);
         if (!found.element || (ProfileName(record) != name && ProfileExists(ProfileName(record))))
             return false;
-        dom::Append(found.parent.Get(), BuildProfileNode(record).Get(), kCheckAppend);
+        AppendCreated(found.parent.Get(), BuildProfileNode(record), kInCreateProfile);
         dom::Remove(found.parent.Get(), found.element.Get(), kCheckProfiles);
         m_bModified = true;
         return true;

@@ -9,7 +9,8 @@ namespace standin
 
 struct ProfileManager
 {
-    std::string user; // empty for the running one
+    std::string userStore; // the files of the two scopes
+    std::string administratorStore;
     bool servesCpProfiles = false;
 };
 

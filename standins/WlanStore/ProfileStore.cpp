@@ -1,9 +1,6 @@
 // The profile manager library: its stores and its sessions. A change is in the file when its call returns.
-#include "frame/ProductNames.h"
 #include "frame/ResultCodes.h"
-#include "frame/UserFolders.h"
-#include "platform/Path.h"
-#include "platform/Registry.h"
+#include "platform/File.h"
 #include "standins/StandIn.h"
 #include "standins/StoreContent.h"
 #include "standins/WlanStore/ExportReader.h"
@@ -18,19 +15,8 @@ using standin::StoreContent;
 namespace
 {
 
-constexpr DWORD kOneStoreForAllUsers = 1 << 18;
-
-// What the store held when the session was opened.
+// What a session on a file has read; empty for one on the current manager's store, which is only written.
 std::optional<StoreContent> g_session;
-
-std::string StorePath(bool ofAdministrator)
-{
-    const auto features = RegistryKey::Open(HKEY_LOCAL_MACHINE, kGuiConfigurationKey).ReadDword("FeatureSet1");
-    ofAdministrator = ofAdministrator || g_manager->user == kAllUsers;
-    const bool isCommon = ofAdministrator || (features.value_or(0) & kOneStoreForAllUsers) != 0;
-    return JoinPath(isCommon ? CommonAppDataFolder() : UserAppDataFolder(g_manager->user, "Application Data"),
-                    kWirelessFolder, kProfilesFolder, ofAdministrator ? kItProfileDbFile : kProfileDbFile);
-}
 
 std::optional<StoreContent> ReadOrBegin(const std::string& path)
 {
@@ -42,7 +28,7 @@ Result Change(const char* call, Edit edit, bool ofAdministrator = false)
 {
     if (!g_manager || Fails(call))
         return RESULT_FAILED;
-    const std::string path = StorePath(ofAdministrator);
+    const std::string& path = ofAdministrator ? g_manager->administratorStore : g_manager->userStore;
     std::optional<StoreContent> content = ReadOrBegin(path);
     if (!content)
         return RESULT_DATABASE_LOCKED;
@@ -111,7 +97,7 @@ Item Named(const std::string& name)
 
 } // namespace
 
-uint32_t PmOpenSession(const char* /*user*/, const char* sharedPath, const char* path, uint32_t scope,
+uint32_t PmOpenSession(const char* /*user*/, const char* sharedPath, const char* path, uint32_t /*scope*/,
                        uint32_t /*reserved*/)
 {
     if (g_session || Fails("WlanStore.PmOpenSession"))
@@ -119,7 +105,7 @@ uint32_t PmOpenSession(const char* /*user*/, const char* sharedPath, const char*
     if (sharedPath || path)
         g_session = StoreContent::Read(path ? path : sharedPath);
     else if (g_manager)
-        g_session = ReadOrBegin(StorePath(scope == PM_SCOPE_ADMINISTRATOR));
+        g_session = StoreContent();
     return g_session ? RESULT_OK : RESULT_DATABASE_LOCKED;
 }
 

@@ -66,6 +66,10 @@ TEST_CASE("nothing changes through a planted link" * On("xp64 win7"))
     CHECK(CreateFolderPath(machine.Wireless("bob", "Settings")));
     MakeJunction(machine.Wireless("bob", R"(Settings\inner)"), victim);
     CHECK_FALSE(MayChangeFolder(machine.Wireless("bob", "Settings")));
+
+    const std::string secondName = machine.Wireless("bob", "Settings.ini");
+    REQUIRE(CreateHardLinkA(secondName.c_str(), JoinPath(victim, "file").c_str(), nullptr));
+    CHECK(ReadWholeFile(secondName) == std::nullopt);
 }
 
 TEST_CASE("a trail byte is not a backslash" * On("win7-ja"))

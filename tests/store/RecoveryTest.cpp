@@ -71,7 +71,8 @@ TEST_CASE("store: recovery takes the backup and then an empty database")
               Lines{kException + "2006", kException + "2006",
                     "800432A4|The profile database is corrupted. Trying to recover DB from the back-up DB!",
                     "00043A98|Successfully recovered from a corrupted profile database!"});
-        CHECK(GetFile(kUserDb) == "damaged too");
+        // A backup that does not load is no better.
+        CHECK(GetFile(kUserDb) == "damaged");
         CHECK(store->Initialize() == RESULT_DB_RESTORED);
         CHECK(GetFile(kUserDb).size() == 262);
         PutFile(kUserDb, "damaged again");
