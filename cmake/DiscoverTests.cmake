@@ -11,6 +11,13 @@ if(listing MATCHES "[],;[]")
     message(FATAL_ERROR "The name of a test case holds a comma, a semicolon or a square bracket:\n${listing}")
 endif()
 
+macro(add_case name machine suffix properties)
+    set(test "[=[${name} (${machine}${suffix})]=]")
+    string(APPEND script
+        "add_test(${test} [=[${MACHINE}]=] run ${machine} [=[${PROGRAM}]=] [=[--test-case=${name}]=])\n"
+        "set_tests_properties(${test} PROPERTIES TIMEOUT 1200 FAIL_REGULAR_EXPRESSION [=[test cases: +0 ]=] ${properties})\n")
+endmacro()
+
 set(script "")
 string(REGEX MATCHALL "[^\r\n]+" cases "${listing}")
 foreach(case IN LISTS cases)
@@ -21,10 +28,16 @@ foreach(case IN LISTS cases)
         set(machines win7)
     endif()
     foreach(machine IN LISTS machines)
-        set(test "[=[${name} (${machine})]=]")
-        string(APPEND script
-            "add_test(${test} [=[${MACHINE}]=] run ${machine} [=[${PROGRAM}]=] [=[--test-case=${name}]=])\n"
-            "set_tests_properties(${test} PROPERTIES TIMEOUT 900 FAIL_REGULAR_EXPRESSION \"test cases: +0 \")\n")
+        if(machine MATCHES "^(.*)\\*(.*)$")
+            set(machine ${CMAKE_MATCH_1})
+            set(shares ${CMAKE_MATCH_2})
+            foreach(share RANGE 1 ${shares})
+                # These are the long ones, so they start first.
+                add_case("${name}" ${machine} " ${share}/${shares}" "COST 1000 ENVIRONMENT TEST_SHARE=${share}/${shares}")
+            endforeach()
+        else()
+            add_case("${name}" ${machine} "" "")
+        endif()
     endforeach()
 endforeach()
 file(WRITE ${OUTPUT} "${script}")

@@ -73,10 +73,11 @@ TEST_CASE("a hostile version file moves and deletes nothing")
         PutFile(JoinPath(kVictim, name), name);
     const auto before = Snapshot(kVictim);
     const auto plant = [&](const std::string& user, const std::string& role, const Lines& paths) {
-        PutIni(SavedStore(machine, user, kVersionFile), {{"PROFILE_DB/TGT_VERSION", kVersion90},
-                                                         {"PROFILE_DB/ORG_" + role + "_DB_FILE_NAME", paths[0]},
-                                                         {"PROFILE_DB/SRC_" + role + "_DB_FILE_NAME", paths[1]},
-                                                         {"PROFILE_DB/TGT_" + role + "_DB_FILE_NAME", paths[2]}});
+        const std::string file = SavedStore(machine, user, kVersionFile);
+        PutIni(file, With(ReadIni(file), {{"PROFILE_DB/TGT_VERSION", kVersion90},
+                                          {"PROFILE_DB/ORG_" + role + "_DB_FILE_NAME", paths[0]},
+                                          {"PROFILE_DB/SRC_" + role + "_DB_FILE_NAME", paths[1]},
+                                          {"PROFILE_DB/TGT_" + role + "_DB_FILE_NAME", paths[2]}}));
     };
     const Lines victims = {R"(C:\Victim\original)", R"(C:\Victim\temporary)", R"(C:\Victim\target)"};
     plant("storeless", "INDIV", victims);
@@ -88,10 +89,14 @@ TEST_CASE("a hostile version file moves and deletes nothing")
     plant(kAllUsers, "IT", {common(kItProfileDbFile), common("ITtemp.enc"), common(kItProfileDb90File)});
     PutFile(common("ITtemp.enc"), "planted");
     SampleAdministratorStore().Write(common(kItProfileDbFile));
+    plant(kAllUsers, "SHR", {common(kProfileDbFile), common("Sharedtemp.enc"), common(kProfileDbFile)});
+    PutFile(common("Sharedtemp.enc"), "planted");
+    PutFile(common(kProfileDbFile), "not in use");
 
     CHECK(machine.Run(kDowngradeTo90).exitCode == RESULT_OK);
     CHECK(Snapshot(kVictim) == before);
     CHECK(Read90UserStore(SavedStore(machine, "bob"), "bob") == AsDowngraded(SampleUserStore("bob")));
+    CHECK(GetFile(common(kProfileDbFile)) == "not in use");
     CHECK(Read90AdministratorStore(common(kItProfileDb90File)) == SampleAdministratorStore());
 }
 

@@ -81,6 +81,11 @@ TEST_CASE("the machine-wide store goes up and comes down again" * On("xp64 win7"
     {
         Write90AdministratorStore(SavedStore(machine, kAllUsers, kItProfileDb90File), SampleAdministratorStore());
     }
+    SUBCASE("beside an administrator's that cannot move")
+    {
+        PutFile(SavedStore(machine, kAllUsers, kItProfileDb90File), "damaged");
+        hasAdministratorStore = false;
+    }
     SUBCASE("alone and written without a user text")
     {
         userText = "61EB94DB8373";
@@ -106,6 +111,7 @@ TEST_CASE("the machine-wide store goes up and comes down again" * On("xp64 win7"
     CHECK(machine.Run(kDowngradeTo90).exitCode == RESULT_OK);
     CHECK(Read90UserStore(SavedStore(machine, kAllUsers), kAllUsers) == AsDowngraded(shared));
     CHECK(Read90UserStore(SavedStore(machine, second), kAllUsers) == AsDowngraded(shared));
+    CHECK(Read90UserStore(SavedStore(machine, second, "Profiles.enc.kept"), userText) == shared);
     CHECK(Read90AdministratorStore(SavedStore(machine, kAllUsers, kItProfileDb90File)).has_value() ==
           hasAdministratorStore);
 }
@@ -121,11 +127,17 @@ TEST_CASE("a store that cannot move is kept and harms no other")
     PutFile(SavedStore(machine, "damaged"), "damaged");
     StoreContent taken;
     taken.profiles = {sample("somebody", 1).profiles[0]};
+    taken.preferred = {taken.profiles[0].Name};
     taken.Write(LiveStore(machine, "taken"));
     StoreContent refused = sample("refused", 3);
     refused.trusted = {std::string(100, 'x')};
     Write90UserStore(SavedStore(machine, "refused"), "refused", refused);
     Write90UserStore(LiveStore(machine, "unrenamed"), "unrenamed", sample("unrenamed", 1));
+    StoreContent greedy;
+    greedy.preferred.resize(5000, "x");
+    Write90UserStore(SavedStore(machine, "greedy"), "greedy", greedy);
+    for (const char* otherDatabase : {kItProfileDbFile, "Profiles.enc.kept"})
+        PutFile(SavedStore(machine, "healthy", otherDatabase), "never read");
     // These two are what an earlier run has left.
     sample("done", 3).Write(LiveStore(machine, "done"));
     PutFile(SavedStore(machine, "done", "notes.txt"), "");
@@ -138,7 +150,11 @@ TEST_CASE("a store that cannot move is kept and harms no other")
     CHECK(Read90UserStore(LiveStore(machine, "refused"), "refused") == refused);
     CHECK(run.Logged("\t<FAILED> Not all profiles of user <refused> were moved"));
     CHECK(Read90UserStore(SavedStore(machine, "taken"), "taken") == sample("taken", 3));
-    CHECK(StoreContent::Read(LiveStore(machine, "taken")).value().profiles.size() == 3);
+    const StoreContent merged = StoreContent::Read(LiveStore(machine, "taken")).value();
+    CHECK(merged.profiles.size() == 3);
+    CHECK(merged.preferred == taken.preferred);
+    CHECK(NamesBeside(SavedStore(machine, "healthy")) == Lines{kItProfileDbFile, "Profiles.enc.kept"});
+    CHECK(run.Logged("\t<FAILED> Not all profiles of user <greedy> were moved"));
     CHECK(Read90UserStore(SavedStore(machine, "unrenamed"), "unrenamed") == sample("unrenamed", 3));
     CHECK(Read90UserStore(LiveStore(machine, "unrenamed"), "unrenamed") == sample("unrenamed", 1));
     CHECK(run.Logged("still holds a 9.0 store; the folders of user <unrenamed> are kept"));
@@ -146,9 +162,10 @@ TEST_CASE("a store that cannot move is kept and harms no other")
     CHECK(StoreContent::Read(LiveStore(machine, kAllUsers, kItProfileDbFile)) == SampleAdministratorStore());
 
     // A later run that takes the machine for a saved 9.x again must not "repair" a 10.0 database.
-    PutFile(LiveStore(machine, "healthy", "Profiles.enc.bak"), "an older companion");
+    RemoveTree(machine.Wireless("healthy", kSavedProfilesFolder));
+    Write90UserStore(LiveStore(machine, "healthy", "Profiles.enc.bak"), "healthy", sample("long ago", 1));
     MarkSavedInstallation(machine);
-    machine.Run(kInstall);
+    CHECK_FALSE(machine.Run(kInstall).Logged("profiles of user <healthy>"));
     CHECK(StoreContent::Read(LiveStore(machine, "healthy")) == AsMigrated(sample("healthy", 3)));
     CHECK(StoreContent::Read(LiveStore(machine, kAllUsers, kItProfileDbFile)) == SampleAdministratorStore());
 }
@@ -192,6 +209,7 @@ TEST_CASE("a store that cannot be downgraded keeps its database")
     SetField(administrator.profiles.emplace_back().Name, "Unlisted");
     administrator.profiles.back().ProfileType = PROFILE_TYPE_ADMINISTRATOR;
     administrator.Write(SavedStore(machine, kAllUsers, kItProfileDbFile));
+    PutFile(SavedStore(machine, kAllUsers, kItProfileDb90File), "never migrated");
 
     const RunResult run = machine.Run(kDowngradeTo90);
     CHECK(run.exitCode == expected);
@@ -202,5 +220,6 @@ TEST_CASE("a store that cannot be downgraded keeps its database")
     listless.preferred = {listless.profiles[0].Name};
     CHECK(Read90UserStore(SavedStore(machine, "carol"), "carol") == listless);
     CHECK(run.Logged("\t<WARNING> The administrator profile Unlisted "));
+    CHECK(GetFile(SavedStore(machine, kAllUsers, "ITProfiles.enc.kept")) == "never migrated");
     CHECK(Read90AdministratorStore(SavedStore(machine, kAllUsers, kItProfileDb90File)) == SampleAdministratorStore());
 }

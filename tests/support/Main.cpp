@@ -1,6 +1,8 @@
 #define DOCTEST_CONFIG_IMPLEMENT
 #include "tests/support/Machine.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <iostream>
 
 namespace
@@ -22,6 +24,14 @@ public:
 } // namespace
 
 REGISTER_REPORTER("machines", 0, MachineLister);
+
+Share MyShare()
+{
+    Share share;
+    if (const char* const text = std::getenv("TEST_SHARE"))
+        std::sscanf(text, "%d/%d", &share.first, &share.step);
+    return share;
+}
 
 int main(int argc, char** argv)
 {

@@ -120,9 +120,9 @@ IniMap ItSettings9x()
     });
 }
 
-IniMap ItSettingsCarried()
+IniMap ItSettingsCarried(const char* section)
 {
-    return Section("CHICKEN_BITS", kSharedItKeys, kAdministrator);
+    return Section(section, kSharedItKeys, kAdministrator);
 }
 
 IniMap ItSettings10x()

@@ -22,8 +22,8 @@ IniMap UserSettings9x(const std::string& user);
 IniMap UserSettings10x(const std::string& user);
 IniMap ItSettings9x();
 IniMap ItSettings10x();
-// The values of ItSettings9x that a 10.x file holds too, under their 10.x names.
-IniMap ItSettingsCarried();
+// The values of ItSettings9x that a 10.x file holds too, in its section or in the one given.
+IniMap ItSettingsCarried(const char* section = "CHICKEN_BITS");
 
 // folder is kSettingsFolder or kSavedSettingsFolder.
 std::string UserSettingsPath(const Machine& machine, const std::string& user, const char* folder = kSettingsFolder);

@@ -1,10 +1,10 @@
 #include "tests/support/Stores.h"
 
 #include "frame/HexText.h"
-#include "security/CapiEncrypter.h"
 #include "store/ITProfileMgr.h"
 #include "store/ProfileFields.h"
 #include "store/ProfileMgrPrivate.h"
+#include "tests/support/XmlStore.h"
 
 namespace
 {
@@ -100,38 +100,12 @@ std::string ProfilesAndPacs(const StoreContent& content)
     return Element("Profiles", profiles) + Element("PACSection", pacs);
 }
 
-void WriteDatabase(const std::string& path, const std::string& passPhraseText, const std::string& root)
-{
-    CCapiEncrypter encrypter(passPhraseText + std::to_string(kVolumeSerial));
-    PutFile(path, encrypter.EncryptToNewBuffer(R"(<?xml version="1.0"?>)" + root));
-}
-
 // A manager leaves a backup beside its database, so it is given a copy.
 std::string ScratchCopy(const std::string& path)
 {
     const std::string copy = R"(C:\Scratch\Store.enc)";
     PutFile(copy, ReadWholeFile(path).value_or(""));
     return copy;
-}
-
-template <class Store>
-Names WalkTexts(Store& store, auto first, auto next)
-{
-    Names texts;
-    char text[256];
-    for (auto step = first; (store.*step)(text, sizeof(text)) == RESULT_OK; step = next)
-        texts.emplace_back(text);
-    return texts;
-}
-
-template <class Store>
-Names WalkSummaries(Store& store, Result (Store::*first)(PROFILE_INFO*), Result (Store::*next)(PROFILE_INFO*))
-{
-    Names names;
-    PROFILE_INFO summary;
-    for (auto step = first; (store.*step)(&summary) == RESULT_OK; step = next)
-        names.emplace_back(summary.Name);
-    return names;
 }
 
 } // namespace
@@ -181,14 +155,14 @@ StoreContent AsDowngraded(StoreContent content)
     return content;
 }
 
-void Write90UserStore(const std::string& path, std::string userText, const StoreContent& content)
+void Write90UserStore(const std::string& path, const std::string& userText, const StoreContent& content)
 {
     const std::string preferences =
         TextElement("LastProfile", content.lastApplied.empty() ? "~" : content.lastApplied.front() + "|||1") +
         ListElement("PreferredProfiles", "Profile", content.preferred) +
         ListElement("ExcludeList", "SSID", content.excluded) + ListElement("TrustedServerList", "TSL", content.trusted);
-    WriteDatabase(path, CharLowerA(userText.data()),
-                  Element("ProfileDatabase", Element("Preferences", preferences) + ProfilesAndPacs(content)));
+    PutXmlStore(path, userText,
+                Element("ProfileDatabase", Element("Preferences", preferences) + ProfilesAndPacs(content)));
 }
 
 void Write90AdministratorStore(const std::string& path, const StoreContent& content)
@@ -196,7 +170,7 @@ void Write90AdministratorStore(const std::string& path, const StoreContent& cont
     const std::string lists = ListElement("PersistentList", "Profile", content.persistent) +
                               ListElement("PreLogonList", "Profile", content.preLogon) +
                               ListElement("PostLogonList", "Profile", content.postLogon);
-    WriteDatabase(path, "7c41e09b52da", Element("ITProfileDatabase", lists + ProfilesAndPacs(content)));
+    PutXmlStore(path, kAdminStoreText, Element("ITProfileDatabase", lists + ProfilesAndPacs(content)));
 }
 
 std::optional<StoreContent> Read90UserStore(const std::string& path, const std::string& userText)
@@ -208,16 +182,16 @@ std::optional<StoreContent> Read90UserStore(const std::string& path, const std::
         return std::nullopt;
 
     StoreContent content;
-    for (const std::string& name : WalkTexts(store, &Store::GetFirstProfileName, &Store::GetNextProfileName))
+    for (const std::string& name : ProfileNames(store))
         store.GetProfile(name.c_str(), &content.profiles.emplace_back());
     CPacData pac;
     for (Result step = store.GetFirstPacSkip(&pac); step == RESULT_OK; step = store.SkipNextPac(&pac))
         content.pacs.push_back(pac);
     if (Profile last; store.GetLastProfileRecord(&last) == RESULT_OK)
         content.lastApplied = {last.Name};
-    content.preferred = WalkSummaries(store, &Store::GetFirstPreferredProfile, &Store::GetNextPreferredProfile);
-    content.trusted = WalkTexts(store, &Store::GetFirstTrustedServer, &Store::GetNextTrustedServer);
-    content.excluded = WalkTexts(store, &Store::GetFirstExcludedNetwork, &Store::GetNextExcludedNetwork);
+    content.preferred = Walked(store, &Store::GetFirstPreferredProfile, &Store::GetNextPreferredProfile);
+    content.trusted = Walked(store, &Store::GetFirstTrustedServer, &Store::GetNextTrustedServer);
+    content.excluded = Walked(store, &Store::GetFirstExcludedNetwork, &Store::GetNextExcludedNetwork);
     return content;
 }
 
@@ -229,11 +203,11 @@ std::optional<StoreContent> Read90AdministratorStore(const std::string& path)
         return std::nullopt;
 
     StoreContent content;
-    for (const std::string& name : WalkSummaries(store, &Store::GetFirstProfileInfo, &Store::GetNextProfileInfo))
+    for (const std::string& name : Walked(store, &Store::GetFirstProfileInfo, &Store::GetNextProfileInfo))
         store.GetProfileRecord(name.c_str(), &content.profiles.emplace_back());
-    content.persistent = WalkSummaries(store, &Store::GetFirstPersistentProfile, &Store::GetNextPersistentProfile);
-    content.preLogon = WalkSummaries(store, &Store::GetFirstPreLogonProfile, &Store::GetNextPreLogonProfile);
-    content.postLogon = WalkSummaries(store, &Store::GetFirstPostLogonProfile, &Store::GetNextPostLogonProfile);
+    content.persistent = Walked(store, &Store::GetFirstPersistentProfile, &Store::GetNextPersistentProfile);
+    content.preLogon = Walked(store, &Store::GetFirstPreLogonProfile, &Store::GetNextPreLogonProfile);
+    content.postLogon = Walked(store, &Store::GetFirstPostLogonProfile, &Store::GetNextPostLogonProfile);
     return content;
 }
 

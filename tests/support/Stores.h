@@ -17,7 +17,7 @@ StoreContent AsMigrated(StoreContent content);
 StoreContent AsDowngraded(StoreContent content);
 
 // These write as the 9.0 product would, without the help of this program's store code.
-void Write90UserStore(const std::string& path, std::string userText, const StoreContent& content);
+void Write90UserStore(const std::string& path, const std::string& userText, const StoreContent& content);
 void Write90AdministratorStore(const std::string& path, const StoreContent& content);
 
 // Nothing when there is no such store at path. The folder is left as it is.

@@ -3,6 +3,7 @@
 // Each test case runs on a throw-away machine of its own, Windows 7 unless it says otherwise:
 //
 //     TEST_CASE("..." * On("xp64 win7"))   once on each of these; scripts/machine.sh lists the machines
+//     TEST_CASE("..." * On("win7*8"))      a long loop, shared out among eight machines; see MyShare
 //
 // Its name holds no comma, semicolon or square bracket.
 #pragma once
@@ -19,6 +20,14 @@ inline doctest::test_suite On(const char* machines)
 {
     return {machines};
 }
+
+// This machine's rounds of a loop: first, first + step, and so on. Counted from 1.
+struct Share
+{
+    int first = 1;
+    int step = 1;
+};
+Share MyShare();
 
 namespace doctest
 {

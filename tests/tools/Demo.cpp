@@ -39,17 +39,6 @@ void ShowSettings(const std::string& owner, const std::string& path, const IniMa
          intact == own.size());
 }
 
-// The administrator's 9.x values that the current layout holds too.
-IniMap CarriedItSettings(Generation generation)
-{
-    if (generation == Generation::Current)
-        return ItSettingsCarried();
-    IniMap values;
-    for (const auto& [name, value] : ItSettingsCarried())
-        values["IT_SETTINGS" + name.substr(name.find('/'))] = value;
-    return values;
-}
-
 void ShowMachine(const Machine& machine, const char* title, Generation generation)
 {
     std::printf("  %s\n", title);
@@ -70,7 +59,8 @@ void ShowMachine(const Machine& machine, const char* title, Generation generatio
                                        : SavedStore(machine, kAllUsers, kItProfileDb90File);
     ShowStore("administrator", path, isCurrent ? StoreContent::Read(path) : Read90AdministratorStore(path),
               SampleAdministratorStore());
-    ShowSettings("administrator", ItSettingsPath(machine, settingsFolder), CarriedItSettings(generation));
+    ShowSettings("administrator", ItSettingsPath(machine, settingsFolder),
+                 ItSettingsCarried(isCurrent ? "CHICKEN_BITS" : "IT_SETTINGS"));
 }
 
 void RunAndShow(const Machine& machine, const char* option, uint32_t expectedExitCode, const std::string& logName)
