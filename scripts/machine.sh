@@ -34,6 +34,10 @@ make_base() {
     # Wine links a user's document folders into the home folder, which must not be the developer's.
     HOME=$templates quietly "$templates/log" wineboot --init
     set_value 'HKCU\Software\Wine\Drivers' Graphics null
+    # Each would be started with every machine, and nothing here uses them.
+    for service in Eventlog NDIS nsiproxy PlugPlay winebus winehid wineusb; do
+        set_value "HKLM\\System\\CurrentControlSet\\Services\\$service" Start 4 REG_DWORD
+    done
     wineserver -w
     echo disable >"$WINEPREFIX/.update-timestamp"
     echo 1234abcd >"$WINEPREFIX/drive_c/.windows-serial"
