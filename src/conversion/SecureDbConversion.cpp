@@ -8,7 +8,7 @@ namespace
 
 std::optional<std::string> ProbeVersion(CLogFile* log)
 {
-    const std::optional<std::string> version = ReadDbVersion(CStorageFolders().GetItProfileDbFile());
+    std::optional<std::string> version = ReadDbVersion(CStorageFolders().GetItProfileDbFile());
     if (!version)
         Log(log, "\tCProfileConverter::ConvertDbEncryptionKey(). Unable to retrieve db version. No conversion.");
     return version;

@@ -65,7 +65,7 @@ std::optional<std::string> CachedIdentity(const std::string& enciphered)
 
 std::optional<std::string> FindIdentity(const char* account, bool useFallback)
 {
-    const std::optional<std::string> identity = CProfileDbUtil::LookupUserSid(account);
+    std::optional<std::string> identity = CProfileDbUtil::LookupUserSid(account);
     return useFallback ? identity.value_or(BuiltInGuidText) : identity;
 }
 
@@ -80,7 +80,7 @@ std::optional<std::string> MachineKeySource(bool useFallback)
     }
 
     static bool isCached = false;
-    const std::optional<std::string> identity = FindIdentity(computer, useFallback);
+    std::optional<std::string> identity = FindIdentity(computer, useFallback);
     if (identity && !std::exchange(isCached, true))
         CStorageFolders(computer).SetMachineInfo(CProfileDbUtil::EncipherCachedText(*identity));
     return identity;
@@ -88,7 +88,7 @@ std::optional<std::string> MachineKeySource(bool useFallback)
 
 std::optional<std::string> UserKeySource(const char* account, bool useFallback, bool keepCase)
 {
-    const std::optional<std::string> identity = FindIdentity(account, useFallback);
+    std::optional<std::string> identity = FindIdentity(account, useFallback);
     if (!identity)
         return std::nullopt;
     const std::optional<Account> parts = SplitAccount(account);
@@ -134,7 +134,7 @@ std::optional<std::string> CProfileDbUtil::LookupUserSid(const char* account)
     std::string domain(domainSize, '\0');
     if (!LookupAccountNameA(nullptr, account, sid.data(), &sidSize, domain.data(), &domainSize, &use))
         return std::nullopt;
-    const std::optional<std::string> identity = SidText(sid.data());
+    std::optional<std::string> identity = SidText(sid.data());
     if (identity)
         StoreCachedSid(account, *identity);
     else

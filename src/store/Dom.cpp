@@ -20,7 +20,7 @@ constexpr size_t kMostChildren = 4096;
 
 HRESULT CreateNode(IXMLDOMDocument2* document, DOMNodeType type, const char* name, XmlNode& node)
 {
-    return document->createNode(Variant(LONG{type}).Get(), Bstr(name).Get(), Bstr("").Get(), node.Put());
+    return document->createNode(Variant(static_cast<LONG>(type)).Get(), Bstr(name).Get(), Bstr("").Get(), node.Put());
 }
 
 XmlNode NewValueNode(IXMLDOMDocument2* document, DOMNodeType type, std::string_view text)
@@ -109,7 +109,7 @@ std::vector<XmlNode> Children(IXMLDOMNode* parent, XmlCheck check)
     {
         if (children.size() == kMostChildren)
             throw std::bad_alloc();
-        children.push_back(std::move(child));
+        children.push_back(std::exchange(child, {}));
         check(children.back()->get_nextSibling(child.Put()));
     }
     return children;

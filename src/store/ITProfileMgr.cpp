@@ -3,7 +3,6 @@
 #include "frame/ProductNames.h"
 #include "frame/StorageFolders.h"
 #include "platform/File.h"
-#include "platform/Library.h"
 #include "sdk/WlanStore.h"
 #include "store/ProfileFields.h"
 
@@ -33,7 +32,7 @@ CITProfileMgr::Contents CITProfileMgr::ReadContents(CITProfileXml& xml)
     std::vector<Profile> profiles;
     std::vector<PROFILE_INFO> summaries;
     xml.ReadProfiles(profiles, summaries);
-    DecodeAllSecrets(profiles);
+    DecodeAllProfiles(profiles);
     Lists lists = ReloadLists(xml, profiles);
     lists.m_Summaries = Walk(std::move(summaries));
     return {std::move(profiles), std::move(lists)};
@@ -65,15 +64,23 @@ Result CITProfileMgr::OpenDatabase(const char* path)
 {
     if (!FileExists(path, true))
         return RESULT_FILE_MISSING;
-    const auto open = [&] {
+    try
+    {
         CITProfileXml xml(path, UserText());
         xml.OpenExisting();
         Refresh(ReadContents(xml));
-        m_pszDbPath = path;
-        m_bLoadFailed = false;
-        return RESULT_OK;
-    };
-    return Guard(open, [] { return RESULT_FAILED; });
+    }
+    catch (const CProfileXmlException&)
+    {
+        return RESULT_FAILED;
+    }
+    catch (const CCapiEncrypterException&)
+    {
+        return RESULT_FAILED;
+    }
+    m_pszDbPath = path;
+    m_bLoadFailed = false;
+    return RESULT_OK;
 }
 
 Result CITProfileMgr::ReopenDatabase()

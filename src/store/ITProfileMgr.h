@@ -34,7 +34,7 @@ public:
     // A null password is not checked.
     Result GetProfile(const char* name, Profile* out, const char* password) const;
     Result GetProfileRecord(const char* name, Profile* out) const { return GetProfile(name, out, nullptr); }
-    uint32_t GetProfileCount() const { return m_Profiles.Count(); }
+    uint32_t GetProfileCount() const { return CountProfiles(); }
     // listType is one bit of ProfileType, and the name is compared exactly.
     bool IsInList(std::string_view name, uint32_t listType) const;
 
@@ -91,6 +91,8 @@ private:
 
     static Contents ReadContents(CITProfileXml& xml);
     static Lists ReloadLists(CITProfileXml& xml, std::span<const Profile> profiles);
+    static void DecodeAllProfiles(std::span<Profile> records) { DecodeAllSecrets(records); }
+    uint32_t CountProfiles() const { return m_Profiles.Count(); }
     void Refresh(Contents contents);
     void TryReading(const char* path) const override;
 

@@ -9,7 +9,11 @@ class CProfileMgrPrivate final : public ProfileMgrBase
 public:
     // Each may be null. The user's name is part of the database's pass phrase.
     CProfileMgrPrivate(CEvTraceLogger* logger, const char* userName, const char* groupName);
-    ~CProfileMgrPrivate() override { BackupDb(); }
+    ~CProfileMgrPrivate() override
+    {
+        BackupDb();
+        FreePacList();
+    }
 
     // Without this the database is the user's own, in the folder that the installer set aside.
     Result SetDbFilePath(const char* path);
@@ -140,6 +144,8 @@ private:
     static Walk<std::string> ReloadExcludeList(CProfileXml& xml);
     static Walk<std::string> ReloadTrustedServerList(CProfileXml& xml);
     void Adopt(Contents contents);
+    void FreePacList() { m_lists.m_Pacs = {}; }
+    void SetLastProfileName(std::string name, int32_t value) { m_lists.m_lastProfile = {std::move(name), value}; }
     uint32_t CountNamedProfiles() const;
     void TryReading(const char* path) const override;
     void ReportError(uint32_t code, const char* text) const override;

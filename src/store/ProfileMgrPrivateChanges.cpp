@@ -267,7 +267,7 @@ void CProfileMgrPrivate::SetImportedName(const std::string& text)
 {
     const bool isMarked = FindNameSeparator(text) != std::string::npos;
     const int32_t value = m_lists.m_lastProfile.value_or(LastProfile()).value;
-    m_lists.m_lastProfile = {isMarked ? text : std::string(kNameSeparator) + text, value};
+    SetLastProfileName(isMarked ? text : std::string(kNameSeparator) + text, value);
 }
 
 Result CProfileMgrPrivate::ExportProfile(const char* name, const char* file)

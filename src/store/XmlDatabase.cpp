@@ -227,10 +227,8 @@ void XmlDatabase::RequireDocument() const
         throw CXmlDomComObjException();
 }
 
-void XmlDatabase::RequireArguments(bool given) const
+void XmlDatabase::RefuseArguments() const
 {
-    if (given)
-        return;
     TraceError(RESULT_INVALID_PARAMETER, kInvalidParameterText);
     throw CXmlInvalidParameterException();
 }

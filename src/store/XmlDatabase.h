@@ -173,7 +173,11 @@ protected:
 
     bool IsOpen() const { return static_cast<bool>(m_pDocument); }
     void RequireDocument() const;
-    void RequireArguments(bool given) const;
+    void RequireArguments(bool given) const
+    {
+        if (!given)
+            RefuseArguments();
+    }
     // where names the operation in the trace of an element that was not created.
     void RequireCreated(bool created, const char* where) const;
     void AppendCreated(IXMLDOMNode* parent, const XmlNode& element, const char* where) const;
@@ -205,6 +209,7 @@ private:
     template <class Body>
     void Opening(Body body);
     [[noreturn]] void FailSave(uint32_t id, const char* text) const;
+    [[noreturn]] void RefuseArguments() const;
     void TraceFailure(uint32_t code) const;
 
     void AppendEntry(IXMLDOMNode* parent, const char* name, const NameListFormat& list);

@@ -12,7 +12,7 @@ namespace
 
 std::string StoreFolder()
 {
-    const std::string folder = standin::WindowsStoreFolder(standin::g_manager->servesCpProfiles);
+    std::string folder = standin::WindowsStoreFolder(standin::g_manager->servesCpProfiles);
     standin::CreateFolders(folder);
     return folder;
 }

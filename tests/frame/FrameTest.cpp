@@ -108,7 +108,7 @@ TEST_CASE("each Windows release passes its own tests and no others")
         uint32_t passed = 0;
         for (uint32_t flag = 1; flag != 0; flag <<= 1)
             passed |= IsOsVersion(&version, flag) ? flag : 0;
-        CHECK_MESSAGE(passed == flags, major, '.', minor, '.', build);
+        CHECK_MESSAGE(passed == flags, version.dwBuildNumber);
         CHECK_FALSE(IsOsVersion(&version, OSV_NT | OSV_NT6));
     }
 }

@@ -34,7 +34,7 @@ public:
     // Answers the file's new content.
     std::string DamageFile(const std::string& path)
     {
-        const std::string bytes = Damage(GetFile(path));
+        std::string bytes = Damage(GetFile(path));
         PutFile(path, bytes);
         return bytes;
     }
@@ -69,11 +69,11 @@ TEST_CASE("damaged: 9.0 stores" * On("xp64 win7"))
     const RunResult run = machine.Run(kInstall);
     CHECK(run.exitCode == 0);
     CHECK(StoreContent::Read(LiveStore(machine, kBystander)) == AsMigrated(SampleUserStore(kBystander)));
-    for (const auto& [user, bytes] : stores)
+    for (const std::string& user : Victims())
     {
         CAPTURE(user);
         if (run.Logged("<FAILED> Not all profiles of user <" + user + '>'))
-            CHECK(GetFile(LiveStore(machine, user)) == bytes);
+            CHECK(GetFile(LiveStore(machine, user)) == stores[user]);
         else
             CHECK(StoreContent::Read(LiveStore(machine, user)).value().profiles.size() == 3);
     }
@@ -96,14 +96,14 @@ TEST_CASE("damaged: legacy profiles and lists" * On("xp64"))
     CHECK(machine.Run(kInstall).exitCode == 0);
     const auto arrived = [&](const std::string& user) { return StoreContent::Read(LiveStore(machine, user)).value(); };
     CHECK(arrived(kBystander).preferred == Lines{"Home"});
-    for (const auto& [user, bytes] : profiles)
+    for (const std::string& user : Victims())
     {
         CAPTURE(user);
         const StoreContent store = arrived(user);
         CHECK(store.Find("Sound"));
         const Profile* const record = store.Find("Damaged");
         CHECK((record ? FieldText(record->Wep1) == "0123456789"
-                      : GetFile(LegacyFile(machine, user, "Damaged.profile")) == bytes));
+                      : GetFile(LegacyFile(machine, user, "Damaged.profile")) == profiles[user]));
 
         CHECK(arrived(user + "list").profiles.size() == 2);
         CHECK((arrived(user + "list").preferred == Lines{"First", "Second"} ||

@@ -7,6 +7,7 @@
 #include "tests/support/WindowsWlan.h"
 
 #include <functional>
+#include <set>
 
 namespace
 {
@@ -44,6 +45,7 @@ Lines ThingsIn(const Places& places, Place place)
 void SurviveEveryFault(const char* option, const std::function<Survey(const Machine&)>& layOut)
 {
     const Share share = MyShare();
+    std::set<Snapshot> recoveredFrom;
     for (const std::string action : {"fail", "exit"})
     {
         for (int nthCall = share.first;; nthCall += share.step)
@@ -66,6 +68,9 @@ void SurviveEveryFault(const char* option, const std::function<Survey(const Mach
                 break;
             }
 
+            // Many faults leave the very same bytes behind, and the second run has nothing else to go by.
+            if (!recoveredFrom.insert(machine.Data()).second)
+                continue;
             machine.Run(option);
             CHECK_MESSAGE(ThingsIn(survey(), Place::Nowhere) == Lines{}, "after the second run");
         }
@@ -221,13 +226,13 @@ TEST_CASE("faults: down to 9.0 with a machine-wide store" * On("win7*4"))
     });
 }
 
-TEST_CASE("faults: down to 10.0" * On("win7*16"))
+TEST_CASE("faults: down to 10.0" * On("win7*8"))
 {
     SurviveEveryFault("/Keep_As_Save 10.0.0",
                       [](const Machine& machine) { return LayOutSecureDbs(machine, DbForm::V100); });
 }
 
-TEST_CASE("faults: down to 11.5" * On("win7*8"))
+TEST_CASE("faults: down to 11.5" * On("win7*4"))
 {
     SurviveEveryFault("/Keep_As_Save 11.5.1",
                       [](const Machine& machine) { return LayOutSecureDbs(machine, DbForm::V115); });

@@ -8,19 +8,6 @@ namespace
 
 constexpr char kVictim[] = R"(C:\Victim)";
 
-// Every file below the folder with its content, and every folder.
-std::map<std::string, std::string> Snapshot(const std::string& folder)
-{
-    std::map<std::string, std::string> files;
-    for (const std::string& name : NamesIn(folder))
-    {
-        const std::string path = JoinPath(folder, name);
-        files[path] = ReadWholeFile(path).value_or("(folder)");
-        files.merge(Snapshot(path));
-    }
-    return files;
-}
-
 // Moves the folder to the victim's place and leaves a junction to it, so that what the program finds through the
 // junction is just what it would want to convert and delete.
 void ReplaceByJunction(const std::string& folder, const std::string& name)
@@ -50,19 +37,19 @@ TEST_CASE("a planted junction aims nothing at another folder" * On("xp64 win7"))
     ReplaceByJunction(LegacyFile(machine, "legacy"), "4");
     MakeJunction(machine.Wireless("low", kProfilesFolder), JoinPath(kVictim, "5"));
 
-    auto before = Snapshot(kVictim);
+    auto before = SnapshotOfFolder(kVictim);
     const RunResult up = machine.Run(kInstall);
     CHECK(up.Logged("\t<FAILED> The folder " + machine.Wireless("low", kSavedProfilesFolder) + " is skipped"));
-    CHECK(Snapshot(kVictim) == before);
+    CHECK(SnapshotOfFolder(kVictim) == before);
 
     RemoveTree(machine.Wireless("low", kProfilesFolder));
     RemoveTree(JoinPath(machine.AppData("high"), "Orvik"));
     SaveInstallation(machine);
     ReplaceByJunction(machine.Wireless("late", kSavedProfilesFolder), "6");
     ReplaceByJunction(machine.Wireless("late", kSavedSettingsFolder), "7");
-    before = Snapshot(kVictim);
+    before = SnapshotOfFolder(kVictim);
     CHECK(machine.Run(kDowngradeTo90).exitCode == RESULT_FAILED);
-    CHECK(Snapshot(kVictim) == before);
+    CHECK(SnapshotOfFolder(kVictim) == before);
     CheckRoundTrip(machine, "honest");
 }
 
@@ -71,7 +58,7 @@ TEST_CASE("a hostile version file moves and deletes nothing")
     const Machine machine;
     for (const char* name : {"original", "temporary", "target", "original.bak", "temporary.bak"})
         PutFile(JoinPath(kVictim, name), name);
-    const auto before = Snapshot(kVictim);
+    const auto before = SnapshotOfFolder(kVictim);
     const auto plant = [&](const std::string& user, const std::string& role, const Lines& paths) {
         const std::string file = SavedStore(machine, user, kVersionFile);
         PutIni(file, With(ReadIni(file), {{"PROFILE_DB/TGT_VERSION", kVersion90},
@@ -94,7 +81,7 @@ TEST_CASE("a hostile version file moves and deletes nothing")
     PutFile(common(kProfileDbFile), "not in use");
 
     CHECK(machine.Run(kDowngradeTo90).exitCode == RESULT_OK);
-    CHECK(Snapshot(kVictim) == before);
+    CHECK(SnapshotOfFolder(kVictim) == before);
     CHECK(Read90UserStore(SavedStore(machine, "bob"), "bob") == AsDowngraded(SampleUserStore("bob")));
     CHECK(GetFile(common(kProfileDbFile)) == "not in use");
     CHECK(Read90AdministratorStore(common(kItProfileDb90File)) == SampleAdministratorStore());

@@ -43,7 +43,7 @@ const IniMap kNewIn10x = {
 
 RunResult Install(const Machine& machine, uint32_t exitCode = 0)
 {
-    const RunResult run = machine.Run("/Install");
+    RunResult run = machine.Run("/Install");
     CHECK_MESSAGE(run.exitCode == exitCode, run.log);
     return run;
 }
@@ -133,7 +133,7 @@ TEST_CASE("settings: the pre-9 registry becomes feature bits and INI keys" * On(
 
     const RunResult run = Install(machine);
     CHECK(run.Logged(
-        "\tConverted 65536 to MSG_USER_ON_RADIO_SWITCH_CHANGED of SOFTWARE\\ORVIK\\Wireless\\GUIConfiguration\\FeatureSet2\r\n"));
+        "\tConverted 65536 to MSG_USER_ON_RADIO_SWITCH_CHANGED of SOFTWARE\\ORVIK\\Wireless\\GUIConfiguration\\\\FeatureSet2\r\n"));
     CHECK(GetRegistryNumber(kGuiConfigurationKey, "FeatureSet1") == 0x4000232BU);
     CHECK(GetRegistryNumber(kGuiConfigurationKey, "FeatureSet2") == 0x10000U);
     CHECK(
@@ -149,7 +149,7 @@ TEST_CASE("settings: the pre-9 registry becomes feature bits and INI keys" * On(
     const auto password =
         RegistryKey::Open(HKEY_LOCAL_MACHINE, R"(SOFTWARE\Orvik\WirelessCommon\AppFramework\Settings)")
             .Read("ZWFramework");
-    CHECK((password && password->type == REG_BINARY && password->data == std::string("hunter2", 8)));
+    CHECK((password && password->type == REG_BINARY && password->data == std::string("hunter2") + '\0'));
     CHECK_FALSE(RegistryKeyExists(kSavedTree));
     CHECK_FALSE(RegistryKeyExists(R"(SOFTWARE\Orvik\Network_Services\NCS\Zelvan.sav)"));
 }

@@ -30,10 +30,10 @@ TEST_CASE("store: a damaged database never reaches its backup")
             {user, "<Foreign/>"},
             {user, Replaced(text, "<Stealth>0</Stealth>", "<stealth>0</stealth>")},
         };
-        for (const auto& [owner, document] : damages)
+        for (const auto& damage : damages)
         {
-            CAPTURE(document);
-            PutXmlStore(path, owner, document);
+            CAPTURE(damage.second);
+            PutXmlStore(path, damage.first, damage.second);
             check(good, GetFile(path));
             CHECK(GetFile(std::string(path) + ".bak") == good);
         }

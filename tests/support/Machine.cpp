@@ -3,6 +3,7 @@
 #include "platform/Library.h"
 #include "platform/Registry.h"
 #include "standins/StandIn.h"
+#include "standins/WlanStore/WindowsStore.h"
 
 #include <psapi.h>
 
@@ -45,6 +46,21 @@ void InstallFiles(const std::string& from, const std::string& to)
         REQUIRE(CopyFileA(JoinPath(from, name).c_str(), JoinPath(to, name).c_str(), FALSE));
 }
 
+Snapshot SnapshotOfKey(const std::string& key)
+{
+    Snapshot values = {{key, ""}};
+    UniqueKey handle;
+    RegOpenKeyA(HKEY_LOCAL_MACHINE, key.c_str(), handle.Put());
+    char name[MAX_PATH];
+    for (DWORD i = 0; RegEnumKeyA(handle.Get(), i, name, sizeof(name)) == ERROR_SUCCESS; ++i)
+        values.merge(SnapshotOfKey(JoinPath(key, name)));
+    for (DWORD i = 0, size = sizeof(name);
+         RegEnumValueA(handle.Get(), i, name, &size, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+         ++i, size = sizeof(name))
+        values[key + ':' + name] = RegistryKey::Open(HKEY_LOCAL_MACHINE, key).Read(name).value().data;
+    return values;
+}
+
 void RemoveEverythingOfTheProduct(const Machine& machine)
 {
     SetCurrentDirectoryA(R"(C:\)");
@@ -85,8 +101,10 @@ RunResult Machine::Run(const std::string& options) const
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION started = {};
     const auto begin = std::chrono::steady_clock::now();
-    REQUIRE(CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, R"(C:\)", &startup,
-                           &started));
+    const bool hasStarted = CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                           R"(C:\)", &startup, &started);
+    const DWORD error = GetLastError();
+    REQUIRE_MESSAGE(hasStarted, "pfMorphr.exe does not start; error ", error);
     const UniqueHandle process(started.hProcess);
     const UniqueHandle thread(started.hThread);
 
@@ -129,6 +147,20 @@ std::string Machine::AppData(const std::string& user) const
 std::string Machine::Wireless(const std::string& user, const std::string& relative) const
 {
     return JoinPath(AppData(user), R"(Orvik\Wireless)", relative);
+}
+
+Snapshot Machine::Data() const
+{
+    Snapshot data = SnapshotOfKey(R"(SOFTWARE\Orvik)");
+    data.merge(SnapshotOfFolder(JoinPath(ProgramFilesFolder(), R"(Orvik\WiFi)")));
+    for (const bool ofCpProfiles : {false, true})
+        data.merge(SnapshotOfFolder(standin::WindowsStoreFolder(ofCpProfiles)));
+    for (const std::string& user : NamesIn(profilesFolder))
+    {
+        data.merge(SnapshotOfFolder(JoinPath(AppData(user), "Orvik")));
+        data.merge(SnapshotOfFolder(JoinPath(profilesFolder, user, kSavedProfilesFolder)));
+    }
+    return data;
 }
 
 void Machine::SetFeatureBit(int bit) const
@@ -229,6 +261,16 @@ Lines NamesIn(const std::string& folder)
     }
     std::ranges::sort(names);
     return names;
+}
+
+Snapshot SnapshotOfFolder(const std::string& folder)
+{
+    Snapshot files;
+    if (PathExists(folder))
+        files[folder] = standin::Load(folder).value_or("(folder)");
+    for (const std::string& name : NamesIn(folder))
+        files.merge(SnapshotOfFolder(JoinPath(folder, name)));
+    return files;
 }
 
 UniqueHandle LockFile(const std::string& path)

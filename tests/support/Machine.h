@@ -6,7 +6,12 @@
 #include "platform/Path.h"
 #include "tests/support/Test.h"
 
+#include <map>
+
 using Lines = std::vector<std::string>;
+
+// The content of files and registry values, by their paths.
+using Snapshot = std::map<std::string, std::string>;
 
 // The account that the tests and the program run under.
 constexpr char kRunningUser[] = "Admin";
@@ -42,6 +47,9 @@ public:
     // A user's (or kAllUsers') application-data folder, and a path in "Orvik\Wireless" there. Nothing is created.
     std::string AppData(const std::string& user) const;
     std::string Wireless(const std::string& user, const std::string& relative) const;
+
+    // All of the product's data, in folders and in the registry; not its programs, its log or the journals.
+    Snapshot Data() const;
 
     void SetFeatureBit(int bit) const;
 
@@ -83,6 +91,9 @@ void RemoveTree(const std::string& path);
 
 // The names in a folder, sorted; none when it is missing.
 Lines NamesIn(const std::string& folder);
+
+// Everything below a folder, the folders included.
+Snapshot SnapshotOfFolder(const std::string& folder);
 
 // While the handle lives, nobody else can read, write, move or delete the file.
 UniqueHandle LockFile(const std::string& path);

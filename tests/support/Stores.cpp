@@ -103,7 +103,7 @@ std::string ProfilesAndPacs(const StoreContent& content)
 // A manager leaves a backup beside its database, so it is given a copy.
 std::string ScratchCopy(const std::string& path)
 {
-    const std::string copy = R"(C:\Scratch\Store.enc)";
+    std::string copy = R"(C:\Scratch\Store.enc)";
     PutFile(copy, ReadWholeFile(path).value_or(""));
     return copy;
 }

@@ -44,7 +44,7 @@ std::string WlanProfileXml(const std::string& name, ProfileKind kind)
 
 std::string PutWlanProfile(const std::string& folder, const std::string& name, ProfileKind kind)
 {
-    const std::string path = JoinPath(folder, name + ".xml");
+    std::string path = JoinPath(folder, name + ".xml");
     PutFile(path, WlanProfileXml(name, kind));
     return path;
 }
