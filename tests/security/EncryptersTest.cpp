@@ -96,6 +96,14 @@ TEST_CASE("the OpenSSL encrypter pads and frames and refuses")
     CHECK(framed.size() == 48);
     CHECK(open("PASSWORD") == padded);
     CHECK(open("another") == "");
+
+    const ByteView bound = encrypter.EncryptWithPasswordOrMachineKey(data, &digest, true, true, nullptr);
+    CHECK(Hex(encrypter.DecryptWithPasswordOrMachineKey(bound, digest, data.size(), false, true, nullptr)) == padded);
+
+    const std::string file = R"(C:\Enciphered.bin)";
+    CHECK(encrypter.EncryptToFile(file, Aes128, key, data));
+    CHECK(Hex(encrypter.Decrypt(Aes128, key, AsBytes(GetFile(file)))) == padded);
+    CHECK(encrypter.DecryptFromFile(file, Aes128, key).empty());
 }
 
 TEST_CASE("a database key comes from the identity and only a SID is a cached one")

@@ -57,4 +57,15 @@ TEST_CASE("secret fields are enciphered and deciphered whole or not at all")
     CHECK(FieldText(record.WepKeyExtra) == plain.WepKeyExtra);
     Encrypter::DecodeLegacyFields(&record);
     CHECK(record == plain);
+
+    REQUIRE(Encrypter::EncryptProfileWithKey(&record, "key") == S_OK);
+    char text[sizeof(record.Password)];
+    CHECK(Encrypter::TryGetPassword(&record, text) == S_OK);
+    CHECK(FieldText(text) == plain.Password);
+
+    uint32_t length = 0;
+    CHECK(Encrypter::EncryptWithRecordKey(text, length, &record) == S_OK);
+    CHECK(FieldText(text) != plain.Password);
+    CHECK(Encrypter::DecryptWithRecordKey({text, length}, &record) == S_OK);
+    CHECK(FieldText(text) == plain.Password);
 }

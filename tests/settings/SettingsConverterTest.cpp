@@ -62,6 +62,7 @@ TEST_CASE("settings: the earlier generation is detected")
     PutInstalledVersion("12.0");
     const UniqueHandle lock = LockFile(versionFile);
     CHECK(Detect() == None);
+    CHECK(machine.Run("/Install").exitCode == 2);
     standin::CreateFolders(machine.Wireless(kAllUsers, kSavedSettingsFolder));
     CHECK(Detect() == Direct9x);
     standin::CreateFolders(JoinPath(machine.profilesFolder, kAllUsers, kSavedProfilesFolder));

@@ -1,4 +1,5 @@
 #include "store/ProfileMgrUtil.h"
+#include "frame/Libraries.h"
 #include "store/UserDataBlob.h"
 #include "tests/support/Test.h"
 
@@ -25,6 +26,9 @@ TEST_CASE("a user-data blob is decoded only when it is whole")
     REQUIRE(EncryptUserData(data, written) == 0);
     CHECK(written.starts_with("01000000230000001000000004000000"));
     CHECK(written.size() == 2 * (35 + 16));
+    std::array<uint8_t, 16> raw;
+    EncryptUserDataRaw(data, raw);
+    CHECK(written.substr(2 * sizeof(USER_DATA_HEADER), 2 * raw.size()) == BinaryToHexString(raw));
     CHECK(UnwrapIhvSecData("<a>" + WrapIhvSecData(written)) == written);
     CHECK(UnwrapIhvConnData("</IHVConnData><IHVConnData>") == std::nullopt);
 
@@ -129,4 +133,44 @@ TEST_CASE("what a hostile IHV record holds ends inside the profile's fields")
     CHECK(record.DhcpEnabled == 0x41414141);
 
     CHECK(GetSystemVolumeSerialText() == "305441741");
+}
+
+TEST_CASE("a profile's settings decide which parts its Windows profile needs")
+{
+    using Util = CProfileMgrUtil;
+    const struct
+    {
+        uint32_t Profile::*field;
+        uint32_t value;
+        const char* needs; // security blob, MS profile, connection data, the same by the second rule
+    } cases[] = {
+        {&Profile::OpMode, OP_MODE_INFRASTRUCTURE, "-M--"},
+        {&Profile::Dot1xEnabled, 1, "----"},
+        {&Profile::AuthMode, AUTH_MODE_WPA2_PSK, "-M--"},
+        {&Profile::ProfileType, PROFILE_TYPE_CP, "S-C-"},
+        {&Profile::ProfileType, PROFILE_TYPE_PRELOGON, "-MC2"},
+        {&Profile::ProfileType, PROFILE_TYPE_POSTLOGON, "-M--"},
+        {&Profile::CiscoFeatures, FEATURE_CCKM, "SM--"},
+        {&Profile::CiscoFeatures, 0x400, "SMC2"},
+        {&Profile::IhvConnValue1, 2, "-MC-"},
+    };
+    for (const auto& [field, value, needs] : cases)
+    {
+        Profile record;
+        record.*field = value;
+        const std::string found = {Util::SecurityBlobRequired(record) ? 'S' : '-',
+                                   Util::IsMSProfile(record) ? 'M' : '-', Util::ConnDataRequired(record) ? 'C' : '-',
+                                   Util::ConnDataRequired2(record) ? '2' : '-'};
+        CHECK(found == needs);
+    }
+}
+
+TEST_CASE("without the crypto library no user data is made")
+{
+    // OpenSSL pins itself once it has been used, which on this machine it has not.
+    UnloadLibraries(LIBRARY_CRYPTO);
+    REQUIRE_FALSE(GetModuleHandleA(kCryptoLibrary));
+    std::string hex = "stale";
+    CHECK(Failed(EncryptUserData(AsBytes("data"), hex)));
+    CHECK(hex == "");
 }

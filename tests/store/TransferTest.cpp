@@ -124,6 +124,10 @@ TEST_CASE("store: an export file decodes from its header alone")
         CHECK(store->ImportExportedDatabase(kImportFile) == RESULT_FAILED);
         CHECK(GetFile(kAdminDb) == database);
     }
+    {
+        const UniqueHandle lock = LockFile(kExportFile);
+        CHECK(Failed(store->ImportExportedDatabase(kExportFile)));
+    }
     CHECK(store->ImportExportedDatabase(R"(C:\Missing.bin)") == RESULT_FILE_MISSING);
     CHECK(store->ImportExportedDatabase(kExportFile) == RESULT_OK);
     CHECK(ProfileNames(*OpenAdminStore()) == Lines{"Home"});
@@ -200,6 +204,10 @@ TEST_CASE("store: a plug-in that does not load leaves nothing behind")
     CHECK(failedImport() == Lines{"80043A9B|Unable to procedure address for function named  Verify"});
 
     machine.Install(machine.sample);
+    {
+        const UniqueHandle lock = LockFile(machine.pluginFile);
+        CHECK(failedImport() == Lines{});
+    }
     {
         CProfileImporter importer(nullptr);
         REQUIRE(importer.LoadImporters());
