@@ -37,3 +37,19 @@ TEST_CASE("the converter finds the user in a path" * On("xp64 win7"))
     CHECK(converter.GetUserFolderFromPath(R"(C:\Elsewhere\john)") == std::nullopt);
     CHECK(converter.GetCommonProfileFolderName() == (machine.beforeVista ? kAllUsers : ""));
 }
+
+TEST_CASE("a downgrade knows two versions")
+{
+    const Machine machine;
+    {
+        CLogFile log;
+        CProfileConverter converter(&log);
+        CHECK(converter.DowngradeDatabases(nullptr) == RESULT_INVALID_PARAMETER);
+        CHECK(converter.DowngradeDatabases("11.5.1") == RESULT_UNSUPPORTED_VERSION);
+        CHECK(converter.DowngradeDatabases("10.0.0") == RESULT_OK);
+    }
+    CHECK(SplitLines(machine.ReadLog()) ==
+          Lines{"", "\t* This converter currently only supports the following profile database versions: ", "\t\t9.0.0",
+                "\t\t10.0.0", "", "", "\t* CProfileConverter::DowngradeDatabases() started!", "", "",
+                "\tVersion 10.0.0 databases are saved!", "\t* CProfileConverter::DowngradeDatabases() completed!", ""});
+}

@@ -1,6 +1,7 @@
 // "/Install" over 9.0 stores, and "/Keep_As_Save 9.0.0" back to them.
 #include "frame/ResultCodes.h"
 #include "security/SensitiveFieldsEncrypter.h"
+#include "standins/VaultFile.h"
 #include "tests/support/Installation.h"
 
 namespace
@@ -52,6 +53,12 @@ TEST_CASE("each user's store goes up and comes down again" * On("xp64 win7"))
             REQUIRE(CSensitiveFieldsEncrypter::EncryptProfile2(&record) == S_OK);
         store.Write(LiveStore(machine, folder));
     }
+
+    // What the library has written is a secure database like any other.
+    const std::string secure = LiveStore(machine, kAllUsers, kItProfileDbFile);
+    machine.Run("/Keep_As_Save 11.5.1");
+    CHECK(standin::VaultFile::Read(secure).value().version == "11.5.1.0");
+    machine.Run(kInstall);
 
     SaveFolders(machine, kProfilesFolder);
     for (int run = 0; run < 2; ++run)
@@ -120,7 +127,7 @@ TEST_CASE("a store that cannot move is kept and harms no other")
 {
     const Machine machine;
     const auto sample = SampleUserStore;
-    for (const char* user : {"damaged", "healthy", "taken", "refused", "unrenamed"})
+    for (const char* user : {"damaged", "healthy", "taken", "refused", "unrenamed", "marked"})
         Write90UserStore(SavedStore(machine, user), user, sample(user, 3));
 
     PutFile(SavedStore(machine, "damaged", "Profiles.enc.bak"), GetFile(SavedStore(machine, "damaged")));
@@ -133,6 +140,7 @@ TEST_CASE("a store that cannot move is kept and harms no other")
     refused.trusted = {std::string(100, 'x')};
     Write90UserStore(SavedStore(machine, "refused"), "refused", refused);
     Write90UserStore(LiveStore(machine, "unrenamed"), "unrenamed", sample("unrenamed", 1));
+    PutFile(LiveStore(machine, "marked", kVersionFile), "[PROFILE_DB]\r\nTGT_VERSION=9.0.0\r\n");
     StoreContent greedy;
     greedy.preferred.resize(5000, "x");
     Write90UserStore(SavedStore(machine, "greedy"), "greedy", greedy);
@@ -158,6 +166,7 @@ TEST_CASE("a store that cannot move is kept and harms no other")
     CHECK(Read90UserStore(SavedStore(machine, "unrenamed"), "unrenamed") == sample("unrenamed", 3));
     CHECK(Read90UserStore(LiveStore(machine, "unrenamed"), "unrenamed") == sample("unrenamed", 1));
     CHECK(run.Logged("still holds a 9.0 store; the folders of user <unrenamed> are kept"));
+    CHECK(NamesBeside(LiveStore(machine, "marked")) == Lines{kVersionFile});
     CHECK(StoreContent::Read(LiveStore(machine, "done")) == sample("done", 3));
     CHECK(StoreContent::Read(LiveStore(machine, kAllUsers, kItProfileDbFile)) == SampleAdministratorStore());
 
