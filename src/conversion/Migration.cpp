@@ -48,7 +48,8 @@ public:
         return false;
     }
 
-    // Deletes what the library has put into the live folder since this object was made.
+    // Deletes what the library has put into the live folder since this object was made, and frees that folder's name
+    // for the saved one if nothing else is in it.
     void UndoLibraryWrites() const
     {
         LogAfterBlank(m_log, "\tProfile folder  %s  is getting deleted", live.c_str());
@@ -57,7 +58,8 @@ public:
             return !m_liveBefore.Complete() || std::ranges::any_of(m_liveBefore.entries, isSame);
         };
         RemoveFiles(live, "*", wasThere);
-        RemoveEmptyFolder(live);
+        if (PathExists(saved))
+            RemoveEmptyFolder(live);
     }
 
     // Whatever is left of the saved folder goes back to where the 9.0 product looks for it, if that name is free.
