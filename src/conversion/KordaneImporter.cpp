@@ -13,9 +13,6 @@ constexpr char kSection[] = "WLAN_PROFILE";
 constexpr DWORD kValueSize = 510;
 constexpr DWORD kPasswordValueSize = 200;
 
-// A value of two characters was stored without scrambling.
-constexpr int kPlainLength = 2;
-
 // The unscrambled "Importable" value is this many characters of no meaning, then the profile's name.
 constexpr size_t kImportablePrefixLength = 6;
 
@@ -68,7 +65,7 @@ void ReadIfAtMost(const IniReader& file, const char* key, uint32_t highest, uint
 // Empty for a damaged text.
 std::string Unscrambled(const std::string& text)
 {
-    return CEncrypter().DecryptString(text.c_str(), "", kPlainLength);
+    return CEncrypter().DecryptString(text.c_str(), "", kLegacyPlainLength);
 }
 
 std::string From(const std::string& text, size_t position)
@@ -87,7 +84,7 @@ struct BoundValue
 BoundValue ReadBoundValue(const IniReader& file, const char* key, const std::string& storedPassword,
                           const std::string& name, const Profile& record)
 {
-    const std::string digits = CEncrypter().DecryptValue(Text(file, key).c_str(), "", kPlainLength);
+    const std::string digits = CEncrypter().DecryptValue(Text(file, key).c_str(), "", kLegacyPlainLength);
     const std::string owner = Unscrambled(digits.substr(0, storedPassword.size()));
     return {From(digits, storedPassword.size()), owner == name + std::string(FieldText(record.Password))};
 }

@@ -14,6 +14,9 @@
 class CLogFile;
 class IniReader;
 
+// In all legacy files, a value of this many characters was stored without scrambling.
+constexpr int kLegacyPlainLength = 2;
+
 class CKordaneImporter
 {
 public:

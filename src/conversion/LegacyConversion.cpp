@@ -21,7 +21,6 @@ constexpr char kListFile[] = "PreferredProfile.lst";
 constexpr char kListSection[] = "WLAN_PREFERRED_PROFILE_LIST";
 constexpr char kLastProfileFile[] = "LastProfile.txt";
 constexpr DWORD kNameSize = 512;
-constexpr int kPlainLength = 2;
 
 // "Count" is the user's to write. The entries past this many are not loaded, so such a list file is never deleted.
 constexpr int kMostPreferredEntries = 1024;
@@ -286,7 +285,7 @@ bool CProfileConverter::LoadPreferredEntries(const IniReader& file, int count)
     {
         const std::string stored = file.ReadText(kListSection, Format("Profile%d", i + 1).c_str(), "", kNameSize);
         CEncrypter scrambler;
-        const char* const name = scrambler.DecryptString(stored.c_str(), "", kPlainLength);
+        const char* const name = scrambler.DecryptString(stored.c_str(), "", kLegacyPlainLength);
         const auto keepName = [&] { m_ppPreferredNames[i] = name; };
         Allocates(m_pLog, keepName, "\tSystem is out of memory allocating memory for preferred profile name!");
         Log(m_pLog, "\tLoaded preferred profile name for %s", name);

@@ -18,8 +18,7 @@ constexpr DWORD kVersionValueSize = 2047;
 
 CProfileConverter::CProfileConverter(CLogFile* log)
     : m_pLog(log),
-      m_szAppDataLeaf(IsOsVersion(OSV_VISTA_OR_LATER) ? kRoamingAppData
-                                                      : GetAppDataFolderName().value_or("Application Data"))
+      m_szAppDataLeaf(IsOsVersion(OSV_VISTA_OR_LATER) ? kRoamingAppData : GetAppDataFolderName().value_or(kOldAppData))
 {
 }
 

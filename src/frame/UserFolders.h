@@ -9,6 +9,8 @@ class CLogFile;
 
 // From Windows 6.0 on, where a profile folder keeps its application data.
 constexpr char kRoamingAppData[] = R"(\AppData\Roaming)";
+// Before that, its English name, for when Windows cannot say what it is called.
+constexpr char kOldAppData[] = "Application Data";
 
 // The folder of user profiles, listed once.
 class UserFolderWalk

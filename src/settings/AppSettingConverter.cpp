@@ -117,7 +117,7 @@ SettingsStatus CAppSettingConverter::ReadBinFolder(std::string& out)
 
 std::string CAppSettingConverter::AppDataOf(const std::string& profileFolderName)
 {
-    return UserAppDataFolder(profileFolderName, GetAppDataFolderName().value_or("Application Data"));
+    return UserAppDataFolder(profileFolderName, GetAppDataFolderName().value_or(kOldAppData));
 }
 
 bool CAppSettingConverter::ComesFrom9x() const

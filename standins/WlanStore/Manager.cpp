@@ -18,7 +18,7 @@ constexpr DWORD kOneStoreForAllUsers = 1 << 18;
 
 std::string StorePath(const std::string& user, const char* file)
 {
-    return JoinPath(UserAppDataFolder(user, "Application Data"), kWirelessFolder, kProfilesFolder, file);
+    return JoinPath(UserAppDataFolder(user, kOldAppData), kWirelessFolder, kProfilesFolder, file);
 }
 
 // The profiles of "All Users" are the administrator's.
