@@ -50,13 +50,17 @@ void Record(const char* journal, const std::string& line)
 
 std::optional<std::string> Load(const std::string& path)
 {
-    return ReadWholeFile(path);
+    const UniqueHandle file(
+        CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    return file ? ReadAll(file.Get()) : std::nullopt;
 }
 
 bool Store(const std::string& path, std::string_view bytes)
 {
+    // A name planted where the draft goes is deleted, not opened: through a hard link it would be someone else's file.
     const std::string draft = path + '~';
-    UniqueHandle file(CreateFileA(draft.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    DeleteFileA(draft.c_str());
+    UniqueHandle file(CreateFileA(draft.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
     const bool written = file && WriteAll(file.Get(), bytes);
     file.Reset();
     if (written && MoveFileExA(draft.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING))

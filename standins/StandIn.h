@@ -25,7 +25,7 @@ bool Fails(const char* call);
 void Record(const char* journal, const std::string& line);
 std::string JournalPath(const char* journal);
 
-// Like the real libraries, these follow links. Store replaces the file whole.
+// Like the real libraries, these follow links. Store replaces the file whole, with a file of its own making.
 std::optional<std::string> Load(const std::string& path);
 bool Store(const std::string& path, std::string_view bytes);
 void CreateFolders(const std::string& path);

@@ -269,12 +269,14 @@ Result CProfileConverter::DowngradeDatabases(const char* version)
     for (const FolderEntry& entry : walk.Entries())
     {
         LogUserStart(m_pLog, entry.name);
-        if (entry.IsSubfolder())
+        if (UserFolderWalk::IsUser(entry))
             outcome.Note(DowngradeStoresOf(entry.name, version));
         else if (!entry.IsFolder())
             LogNoProfileFolder(m_pLog, entry.name);
         LogUserEnd(m_pLog, entry.name, 0);
     }
+    if (!walk.NoteUnnamedUsers(m_pLog, m_szAppDataLeaf))
+        outcome.Note(RESULT_FAILED);
     outcome.Note(RenameProfileDatabases(version));
     if (GuiFeatureSet().IsBit18())
         outcome.Note(CopySharedDbToUserDb());
@@ -393,6 +395,8 @@ Result CProfileConverter::RenameProfileDatabases(const char* version)
     for (const FolderEntry& entry : walk.Entries())
     {
         LogUserStart(m_pLog, entry.name);
+        if (!UserFolderWalk::IsUser(entry))
+            continue;
         const std::string folder = ProductFolder(entry.name, kSavedProfilesFolder);
         if (IsAllUsersEntry(entry.name))
         {

@@ -125,14 +125,15 @@ Result CProfileConverter::ConvertWinProfiles()
     for (const FolderEntry& entry : walk.Entries())
     {
         LogUserStart(m_pLog, entry.name);
-        const std::string folder = JoinPath(walk.Root(), entry.name, kSavedProfilesFolder);
+        const bool isUser = UserFolderWalk::IsUser(entry);
+        const std::string folder = isUser ? JoinPath(walk.Root(), entry.name, kSavedProfilesFolder) : std::string();
         const char* const user = entry.name.c_str();
         uint32_t count = 0;
-        if (entry.IsSubfolder() && !PathExists(folder))
+        if (isUser && !PathExists(folder))
         {
             LogNoProfileFolder(m_pLog, folder);
         }
-        else if (entry.IsSubfolder() && MayWorkIn(m_pLog, folder))
+        else if (isUser && MayWorkIn(m_pLog, folder))
         {
             Log(m_pLog, "\tConverting profiles of user <%s> in folder %s", user, folder.c_str());
             const ScopeExit freeList([this] { FreePreferredProfileList(); });
@@ -143,6 +144,7 @@ Result CProfileConverter::ConvertWinProfiles()
         }
         LogUserEnd(m_pLog, entry.name, count);
     }
+    walk.NoteUnnamedUsers(m_pLog, m_szAppDataLeaf);
     Log(m_pLog, "\t* CProfileConverter::ConvertWinProfiles() completed!");
     return result;
 }

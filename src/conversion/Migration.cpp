@@ -14,6 +14,7 @@
 #include "store/ProfileMgrPrivate.h"
 
 #include <memory>
+#include <unordered_set>
 
 namespace
 {
@@ -28,8 +29,12 @@ class UserMove
 {
 public:
     UserMove(CLogFile* log, std::string savedFolder, std::string liveFolder)
-        : saved(std::move(savedFolder)), live(std::move(liveFolder)), m_log(log), m_liveBefore(ListFolder(live))
+        : saved(std::move(savedFolder)), live(std::move(liveFolder)), m_log(log)
     {
+        const FolderListing listing = ListFolder(live);
+        m_isLiveListed = listing.Complete();
+        for (const FolderEntry& entry : listing.entries)
+            m_liveBefore.insert(FoldCase(entry.name));
     }
 
     // False, with a line in the log, for a user who is to be left alone.
@@ -54,8 +59,7 @@ public:
     {
         LogAfterBlank(m_log, "\tProfile folder  %s  is getting deleted", live.c_str());
         const auto wasThere = [&](const std::string& name) {
-            const auto isSame = [&](const FolderEntry& before) { return EqualsIgnoreCase(before.name, name); };
-            return !m_liveBefore.Complete() || std::ranges::any_of(m_liveBefore.entries, isSame);
+            return !m_isLiveListed || m_liveBefore.contains(FoldCase(name));
         };
         RemoveFiles(live, "*", wasThere);
         if (PathExists(saved))
@@ -76,7 +80,9 @@ public:
 
 private:
     CLogFile* m_log;
-    FolderListing m_liveBefore;
+    // What the live folder held, by FoldCase, so that the comparison takes one pass however full the folder is.
+    std::unordered_set<std::string> m_liveBefore;
+    bool m_isLiveListed = false;
 };
 
 // Loads a user's store under the first of the user texts that stores get written under.
@@ -196,20 +202,22 @@ Result CProfileConverter::Convert()
     {
         LogUserStart(m_pLog, entry.name);
         std::optional<Result> status;
-        if (entry.IsSubfolder() && IsAllUsersEntry(entry.name))
+        if (UserFolderWalk::IsUser(entry) && IsAllUsersEntry(entry.name))
         {
             const std::string saved = ProductFolder(entry.name, kSavedProfilesFolder);
             LogAfterBlank(m_pLog, "\t IT Profile  szProfileFileName %s ",
                           (PathExists(saved) ? saved : ProductFolder(entry.name, kProfilesFolder)).c_str());
             continue;
         }
-        if (entry.IsSubfolder())
+        if (UserFolderWalk::IsUser(entry))
             status = MigrateUser(entry.name);
         else if (!entry.IsFolder())
             LogNoProfileFolder(m_pLog, entry.name);
         lastStatus = status.value_or(lastStatus);
         LogUserEnd(m_pLog, entry.name, status == RESULT_OK);
     }
+    if (!walk.NoteUnnamedUsers(m_pLog, m_szAppDataLeaf))
+        lastStatus = RESULT_FAILED;
     Log(m_pLog, "\t* CProfileConverter::Convert() completed!");
     return lastStatus;
 }
@@ -346,7 +354,7 @@ Result CProfileConverter::Convert90to100ForAllUser()
             LogAfterBlank(m_pLog, "\t======================= 1 User: %s =======================", entry.name.c_str());
         if (!entry.IsFolder())
             LogNoProfileFolder(m_pLog, entry.name);
-        if (entry.IsSubfolder())
+        if (UserFolderWalk::IsUser(entry))
         {
             LogAfterBlank(m_pLog,
                           "\tszProfileFileName: %s =====", ProductFolder(entry.name, kSavedProfilesFolder).c_str());
@@ -354,7 +362,7 @@ Result CProfileConverter::Convert90to100ForAllUser()
                 continue;
             status = MigrateAdministrator(entry.name);
         }
-        LogUserEnd(m_pLog, entry.name, entry.IsSubfolder() && status == RESULT_OK);
+        LogUserEnd(m_pLog, entry.name, UserFolderWalk::IsUser(entry) && status == RESULT_OK);
     }
     Log(m_pLog, "\t* CProfileConverter::Convert90to100ForAllUser() completed!");
     return status;

@@ -16,6 +16,7 @@ constexpr char kZelvanBinDirValue[] = "ZelvanBinDir";
 constexpr char kCommonLibraryFolder[] = R"(Orvik\WirelessCommon)";
 
 // In an application-data folder, and the folders in it. The installer renames a folder to its ".sav" name.
+constexpr char kProductFolder[] = "Orvik";
 constexpr char kWirelessFolder[] = R"(Orvik\Wireless)";
 constexpr char kProfilesFolder[] = "WLANProfiles";
 constexpr char kSavedProfilesFolder[] = "WLANProfiles.sav";

@@ -58,11 +58,26 @@ bool IsInProgramFiles(std::string_view path)
     return !programFiles.empty() && EqualsIgnoreCase(path.substr(0, programFiles.size()), programFiles);
 }
 
-// Whether path lies at or below a folder of the product that an ordinary user may own.
+// Whether path lies below a user's profile folder, where that user decides what every name is.
+bool IsInProfileFolder(std::string_view path)
+{
+    static const std::string profiles = JoinPath(ProfilesFolder(), "");
+    if (profiles.empty() || path.size() <= profiles.size() ||
+        !EqualsIgnoreCase(path.substr(0, profiles.size()), profiles))
+        return false;
+    const std::string_view below = path.substr(profiles.size());
+    const size_t separator = FindChar(below, '\\');
+    return separator != std::string_view::npos && separator + 1 < below.size();
+}
+
+// Whether path lies in a folder that an ordinary user may own: below a profile folder, or at or below a folder of the
+// product outside the program-files folder.
 bool IsOpenToUsers(const std::string& path)
 {
     if (IsInProgramFiles(path))
         return false;
+    if (IsInProfileFolder(path))
+        return true;
     for (std::string level = path; !level.empty(); level = ParentPath(level))
     {
         const std::string name = LeafName(level);
@@ -80,6 +95,34 @@ bool MayBeLink(const std::string& path)
                                                  : (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
 }
 
+bool LeadsThroughLink(const std::string& path)
+{
+    for (std::string level = path; IsOpenToUsers(level); level = ParentPath(level))
+    {
+        if (MayBeLink(level))
+            return true;
+    }
+    return false;
+}
+
+// Windows drops a trailing dot or blank from a path, and splits one at a separator or a colon, so a path that
+// joined such a name would lead somewhere else.
+bool IsJoinable(std::wstring_view name)
+{
+    return !name.empty() && name.find_first_of(L"\\/:") == std::wstring_view::npos &&
+           ((name == L"." || name == L"..") || (!name.ends_with(L'.') && !name.ends_with(L' ')));
+}
+
+void Add(FolderListing& listing, const WIN32_FIND_DATAW& found)
+{
+    const std::wstring_view name(found.cFileName, std::ranges::find(found.cFileName, L'\0'));
+    const std::optional<std::string> exact = IsJoinable(name) ? ToExactAnsi(name) : std::nullopt;
+    if (exact)
+        listing.entries.push_back({*exact, found.dwFileAttributes});
+    else
+        listing.unnamed.push_back({std::wstring(name), found.dwFileAttributes});
+}
+
 // A virus scanner may still have the file open, and must not fail the flush.
 bool FlushToDisk(const std::string& path)
 {
@@ -87,6 +130,19 @@ bool FlushToDisk(const std::string& path)
                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                         0, nullptr));
     return file && FlushFileBuffers(file.Get());
+}
+
+// Gives the sibling what the target has of owner and access list; a sibling of a new file keeps what the folder gave.
+bool TakeSecurityOf(const std::string& target, const std::string& sibling)
+{
+    constexpr SECURITY_INFORMATION kParts =
+        OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION;
+    DWORD size = 0;
+    if (!GetFileSecurityA(target.c_str(), kParts, nullptr, 0, &size) && GetLastError() != ERROR_INSUFFICIENT_BUFFER)
+        return IsMissing(target);
+    std::vector<BYTE> descriptor(size);
+    return GetFileSecurityA(target.c_str(), kParts, descriptor.data(), size, &size) &&
+           SetFileSecurityA(sibling.c_str(), kParts, descriptor.data());
 }
 
 } // namespace
@@ -100,19 +156,43 @@ FolderListing ListFolder(const std::string& folder, std::string_view pattern)
 {
     FolderListing listing;
     const std::string searchPath = JoinPath(folder, pattern);
-    WIN32_FIND_DATAA found;
+    WIN32_FIND_DATAW found;
     if (!PathFits(searchPath))
     {
         SetLastError(ERROR_BAD_PATHNAME);
     }
-    else if (const UniqueSearch search{FindFirstFileA(searchPath.c_str(), &found)})
+    else if (LeadsThroughLink(folder))
+    {
+        SetLastError(ERROR_ACCESS_DENIED);
+    }
+    else if (const UniqueSearch search{FindFirstFileW(ToWide(searchPath).c_str(), &found)})
     {
         do
-            listing.entries.push_back({std::string(FieldText(found.cFileName)), found.dwFileAttributes});
-        while (FindNextFileA(search.Get(), &found));
+        {
+            if (listing.entries.size() + listing.unnamed.size() == kMostFolderEntries)
+            {
+                listing = {};
+                SetLastError(kErrorTooManyEntries);
+                break;
+            }
+            Add(listing, found);
+        } while (FindNextFileW(search.Get(), &found));
     }
     listing.error = GetLastError();
     return listing;
+}
+
+std::string UnnamedEntry::Shown() const
+{
+    return ShownText(name);
+}
+
+bool ExistsBelow(const std::string& folder, const UnnamedEntry& entry, std::string_view relative)
+{
+    std::wstring path = ToWide(JoinPath(folder, "")) + entry.name;
+    if (!relative.empty())
+        path += ToWide(JoinPath("\\", relative));
+    return path.size() < MAX_PATH && GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 bool PathExists(const std::string& path, bool anyKind)
@@ -141,12 +221,7 @@ bool MayChange(const std::string& path)
 {
     if (!PathFits(path))
         return Fail(ERROR_BAD_PATHNAME);
-    for (std::string level = path; IsOpenToUsers(level); level = ParentPath(level))
-    {
-        if (MayBeLink(level))
-            return Fail(ERROR_ACCESS_DENIED);
-    }
-    return true;
+    return !LeadsThroughLink(path) || Fail(ERROR_ACCESS_DENIED);
 }
 
 bool MayChangeFolder(const std::string& folder)
@@ -156,17 +231,17 @@ bool MayChangeFolder(const std::string& folder)
     if (!IsOpenToUsers(folder))
         return true;
     const FolderListing listing = ListFolder(folder);
-    const auto isLink = [](const FolderEntry& entry) { return !entry.IsDots() && entry.IsLink(); };
-    return (listing.Complete() && std::ranges::none_of(listing.entries, isLink)) || Fail(ERROR_ACCESS_DENIED);
+    const auto isLink = [](const auto& entry) { return (entry.attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0; };
+    const auto isPlantedLink = [&](const FolderEntry& entry) { return !entry.IsDots() && isLink(entry); };
+    return (listing.Complete() && std::ranges::none_of(listing.entries, isPlantedLink) &&
+            std::ranges::none_of(listing.unnamed, isLink)) ||
+           Fail(ERROR_ACCESS_DENIED);
 }
 
 UniqueHandle OpenForReading(const std::string& path)
 {
-    if (!PathFits(path))
-    {
-        SetLastError(ERROR_BAD_PATHNAME);
+    if (!MayChange(path))
         return {};
-    }
     UniqueHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                   FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     BY_HANDLE_FILE_INFORMATION info;
@@ -181,8 +256,13 @@ UniqueHandle OpenForReading(const std::string& path)
 std::optional<std::string> ReadWholeFile(const std::string& path)
 {
     const UniqueHandle file = OpenForReading(path);
+    return file ? ReadAll(file.Get()) : std::nullopt;
+}
+
+std::optional<std::string> ReadAll(HANDLE file)
+{
     LARGE_INTEGER size;
-    if (!file || !GetFileSizeEx(file.Get(), &size))
+    if (!GetFileSizeEx(file, &size))
         return std::nullopt;
     if (size.QuadPart > kLargestFile)
     {
@@ -192,7 +272,7 @@ std::optional<std::string> ReadWholeFile(const std::string& path)
 
     std::string bytes(size.LowPart, '\0');
     DWORD read = 0;
-    if (!ReadFile(file.Get(), bytes.data(), size.LowPart, &read, nullptr) || read != size.LowPart)
+    if (!ReadFile(file, bytes.data(), size.LowPart, &read, nullptr) || read != size.LowPart)
         return std::nullopt;
     return bytes;
 }
@@ -235,7 +315,7 @@ ReplacementFile::~ReplacementFile()
 
 bool ReplacementFile::Commit()
 {
-    if (m_sibling.empty() || !MoveFileOver(m_sibling, m_target))
+    if (m_sibling.empty() || !TakeSecurityOf(m_target, m_sibling) || !MoveFileOver(m_sibling, m_target))
         return false;
     m_sibling.clear();
     return true;

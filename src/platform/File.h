@@ -26,18 +26,44 @@ struct FolderEntry
     bool IsSubfolder() const { return IsFolder() && !IsDots(); }
 };
 
+// An entry whose name must not be joined to a path: the ANSI code page cannot carry it exactly, or Windows would read
+// the path as naming something else (a separator or ":" in it, a trailing dot or blank). In the ANSI form that the
+// code page would give it, such a name can lead out of its folder or to another user's file.
+struct UnnamedEntry
+{
+    std::wstring name;
+    DWORD attributes = 0;
+
+    bool IsFolder() const { return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
+    // For the log, in a form that the code page carries.
+    std::string Shown() const;
+};
+
 struct FolderListing
 {
-    std::vector<FolderEntry> entries; // in the file system's order, "." and ".." included
-    DWORD error = 0;                  // what ended the search; ERROR_NO_MORE_FILES when it ran to its end
+    std::vector<FolderEntry> entries;  // in the file system's order, "." and ".." included
+    std::vector<UnnamedEntry> unnamed; // passed over; they keep their folder from being empty
+    DWORD error = 0;                   // what ended the search; ERROR_NO_MORE_FILES when it ran to its end
 
     // A search that matches nothing does not start.
-    bool Started() const { return !entries.empty(); }
+    bool Started() const { return !entries.empty() || !unnamed.empty(); }
     // No entry was missed: the search ran to its end, nothing matches, or there is no such folder.
     bool Complete() const;
 };
 
+// Users decide how many entries their folders hold, and must not decide how long the run takes. No real folder of the
+// product or of the profiles comes near this.
+constexpr size_t kMostFolderEntries = 100000;
+// What a listing of a larger folder answers: ERROR_IMPLEMENTATION_LIMIT, which the toolchain's headers lack.
+constexpr DWORD kErrorTooManyEntries = 1292;
+
+// The entries that match pattern, with their names exactly as they are on disk. A folder with more than
+// kMostFolderEntries, or one that MayChange would refuse for a link, is not listed: the search does not start, and
+// error is kErrorTooManyEntries or ERROR_ACCESS_DENIED.
 FolderListing ListFolder(const std::string& folder, std::string_view pattern = "*");
+
+// Whether folder\entry\relative exists, for an entry that has no name to join.
+bool ExistsBelow(const std::string& folder, const UnnamedEntry& entry, std::string_view relative);
 
 // Whether the first entry that matches path exists and, unless anyKind, is no folder.
 bool PathExists(const std::string& path, bool anyKind = true);
@@ -46,9 +72,9 @@ bool PathExists(const std::string& path, bool anyKind = true);
 bool IsMissing(const std::string& path);
 
 // False for a path that does not fit MAX_PATH, and for one that leads through a link that a user may have planted:
-// a reparse point at or below an "Orvik" or "WLANProfiles.sav" folder outside the program-files folder. The program
-// runs elevated, so such a link would aim its writes and deletes at any folder of the machine. Links higher up
-// ("All Users", "Application Data") are Windows' own.
+// a reparse point below a user's profile folder, or at or below an "Orvik" or "WLANProfiles.sav" folder outside the
+// program-files folder. The program runs elevated, so such a link would aim its reads, writes and deletes at any
+// folder of the machine. Links higher up ("All Users", "Default User") are Windows' own.
 //
 // The check and the change are two steps: a link that is planted between them is not seen.
 bool MayChange(const std::string& path);
@@ -56,17 +82,21 @@ bool MayChange(const std::string& path);
 // MayChange for a folder and for everything directly in it. Ask before a library is let into the folder.
 bool MayChangeFolder(const std::string& folder);
 
-// Opens an existing file, and keeps writers out for as long as the handle lives. In a user's folders a file with a
-// second name is refused: through a hard link, a copy that we make would hand the user a file closed to them.
+// Opens an existing file, and keeps writers out for as long as the handle lives. A path that MayChange refuses is not
+// read. In a user's folders a file with a second name is refused: through a hard link, a copy that we make would hand
+// the user a file closed to them.
 UniqueHandle OpenForReading(const std::string& path);
 
 // Nothing when the file cannot be read to its end, or is far larger than any file of the product.
 std::optional<std::string> ReadWholeFile(const std::string& path);
+std::optional<std::string> ReadAll(HANDLE file);
 
 bool WriteAll(HANDLE file, std::string_view bytes);
 
 // The next content of a file, put together in a newly created sibling. The target is untouched until Commit
-// succeeds; in every other case the sibling goes with this object.
+// succeeds; in every other case the sibling goes with this object. A file that is replaced keeps its owner and its
+// access list: the sibling would otherwise have what the folder hands down, which can open to users a file that an
+// administrator had closed. A new file has the folder's.
 class ReplacementFile
 {
 public:

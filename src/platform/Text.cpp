@@ -58,6 +58,43 @@ std::string ToAnsi(std::wstring_view text)
     return ansi;
 }
 
+std::optional<std::string> ToExactAnsi(std::wstring_view text)
+{
+    if (text.empty())
+        return std::string();
+    const int length = static_cast<int>(text.size());
+    BOOL usedDefault = FALSE;
+    const int size =
+        WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), length, nullptr, 0, nullptr, &usedDefault);
+    if (size <= 0 || usedDefault)
+        return std::nullopt;
+    std::string ansi(size, '\0');
+    if (WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), length, ansi.data(), size, nullptr,
+                            &usedDefault) != size ||
+        usedDefault)
+        return std::nullopt;
+    return ansi;
+}
+
+std::string ShownText(std::wstring_view text)
+{
+    std::string shown;
+    for (const wchar_t character : text)
+    {
+        const std::optional<std::string> exact =
+            character == L'\\' || character == L'/' ? std::nullopt : ToExactAnsi({&character, 1});
+        shown += exact ? *exact : Format("<U+%04X>", static_cast<unsigned>(character));
+    }
+    return shown;
+}
+
+std::string FoldCase(std::string_view text)
+{
+    std::string folded(text);
+    _mbslwr(reinterpret_cast<unsigned char*>(folded.data()));
+    return folded;
+}
+
 size_t FindChar(std::string_view text, char character)
 {
     for (size_t i = 0; i < text.size(); i = NextChar(text, i))

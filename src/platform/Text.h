@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -21,6 +22,17 @@ std::string FormatV(const char* format, va_list arguments) PRINTF_LIKE(1, 0);
 // Both keep embedded zeros, and answer an empty text when Windows cannot convert.
 std::wstring ToWide(std::string_view text);
 std::string ToAnsi(std::wstring_view text);
+
+// The text in the ANSI code page only when the code page carries it exactly. ToAnsi fits a character that it lacks
+// to a look-alike, which in a name can be a backslash or another user's name.
+std::optional<std::string> ToExactAnsi(std::wstring_view text);
+
+// A form of the text that the code page carries, for the log: a character that it lacks, and a separator of paths,
+// appear as "<U+FF3C>".
+std::string ShownText(std::wstring_view text);
+
+// One form for all the spellings that CompareIgnoreCase takes as equal, to key sets and maps by.
+std::string FoldCase(std::string_view text);
 
 // The position of a single-byte character, or npos.
 size_t FindChar(std::string_view text, char character);

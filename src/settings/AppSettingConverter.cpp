@@ -115,9 +115,14 @@ SettingsStatus CAppSettingConverter::ReadBinFolder(std::string& out)
     return ReadRegString(HKEY_LOCAL_MACHINE, kProductKey, kBinDirValue, out, MAX_PATH);
 }
 
+std::string CAppSettingConverter::AppDataLeaf()
+{
+    return GetAppDataFolderName().value_or(kOldAppData);
+}
+
 std::string CAppSettingConverter::AppDataOf(const std::string& profileFolderName)
 {
-    return UserAppDataFolder(profileFolderName, GetAppDataFolderName().value_or(kOldAppData));
+    return UserAppDataFolder(profileFolderName, AppDataLeaf());
 }
 
 bool CAppSettingConverter::ComesFrom9x() const

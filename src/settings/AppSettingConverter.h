@@ -130,6 +130,8 @@ protected:
     explicit CAppSettingConverter(CLogFile* log);
 
     static SettingsStatus ReadBinFolder(std::string& out);
+    // What leads from a profile folder to its application data before Windows 6.0, and that folder of a user.
+    static std::string AppDataLeaf();
     static std::string AppDataOf(const std::string& profileFolderName);
     bool ComesFrom9x() const;
     bool IsAllUsersFolder() const;

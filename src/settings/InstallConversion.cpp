@@ -51,6 +51,7 @@ SettingsStatus CAppSettingConverter::ConvertUserProfiles()
         if (m_versionCode == PREV_VERSION_CODE::Pre9 && outcome != FolderOutcome::Converted)
             KeepSavedTrees("their connection policies did not reach the user " + user);
     }
+    usersConverted = walk.NoteUnnamedUsers(m_pLog, AppDataLeaf()) && usersConverted;
     m_everyFolderConverted = usersConverted && allUsersConverted;
     m_itSettingsAwaitUpgrade = m_versionFileUnreadable || (ComesFrom9x() && !allUsersConverted);
 

@@ -202,6 +202,7 @@ SettingsStatus CVantuSetting::SaveUserSettingsForDowngrade()
         m_profileFolderName = user;
         SaveProfileFolderForDowngrade(AppDataOf(user));
     }
+    walk.NoteUnnamedUsers(m_pLog, AppDataLeaf());
     return SettingsStatus::Ok;
 }
 

@@ -60,16 +60,59 @@ TEST_CASE("nothing changes through a planted link" * On("xp64 win7"))
         CHECK(GetFile(file) == "precious");
     }
 
-    // A link higher up is Windows' own.
+    // Below a profile folder every link is refused, one above it is Windows' own.
     const Machine machine;
+    PutFile(R"(C:\Redirected\Orvik\Wireless\file)", "someone else's");
     MakeJunction(machine.AppData("bob"), R"(C:\Redirected)");
-    CHECK(CreateFolderPath(machine.Wireless("bob", "Settings")));
-    MakeJunction(machine.Wireless("bob", R"(Settings\inner)"), victim);
-    CHECK_FALSE(MayChangeFolder(machine.Wireless("bob", "Settings")));
+    CHECK_FALSE(MayChangeFolder(machine.AppData("bob")));
+    CHECK_FALSE(CreateFolderPath(machine.Wireless("bob", "Settings")));
+    CHECK(ReadWholeFile(machine.Wireless("bob", "file")) == std::nullopt);
+    CHECK(ListFolder(machine.AppData("bob")).error == ERROR_ACCESS_DENIED);
 
-    const std::string secondName = machine.Wireless("bob", "Settings.ini");
+    const std::string alias = JoinPath(machine.profilesFolder, "Alias");
+    MakeJunction(alias, JoinPath(machine.profilesFolder, "Aliased"));
+    const std::string settings = JoinPath(alias, R"(Data\Orvik\Wireless\Settings)");
+    CHECK(CreateFolderPath(settings));
+    MakeJunction(JoinPath(settings, "inner"), victim);
+    CHECK_FALSE(MayChangeFolder(settings));
+
+    const std::string secondName = JoinPath(settings, "Settings.ini");
     REQUIRE(CreateHardLinkA(secondName.c_str(), JoinPath(victim, "file").c_str(), nullptr));
     CHECK(ReadWholeFile(secondName) == std::nullopt);
+}
+
+TEST_CASE("a name is used only as it is on disk" * On("win7 win7-ja"))
+{
+    const std::string folder = R"(C:\Data\Names)";
+    PutFile(R"(C:\Victim\file)", "precious");
+    // Fullwidth and other look-alikes of a backslash, a letter that the code pages lack, and a name that Windows
+    // would cut at its trailing dot.
+    const std::wstring planted[] = {L"..\uFF3C..\uFF3CVictim\uFF3Cfile", L"..\u00A5..\u00A5Victim\u00A5file",
+                                    L"..\u2216..\u2216Victim\u2216file", L"\u0141ukasz", L"file."};
+    PutFile(JoinPath(folder, "plain"), "x");
+    for (const std::wstring& name : planted)
+    {
+        const std::wstring path = LR"(\\?\C:\Data\Names\)" + name;
+        REQUIRE(UniqueHandle(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr)));
+    }
+
+    const FolderListing listing = ListFolder(folder);
+    CHECK(listing.Complete());
+    for (const FolderEntry& entry : listing.entries)
+    {
+        CAPTURE(entry.name);
+        CHECK(FindChar(entry.name, '\\') == std::string::npos);
+        CHECK(PathExists(JoinPath(folder, entry.name)));
+    }
+    CHECK(listing.entries.size() + listing.unnamed.size() == 2 + 1 + std::size(planted));
+    CHECK(std::ranges::any_of(listing.unnamed, [](const UnnamedEntry& entry) { return entry.name == L"file."; }));
+    CHECK(std::ranges::any_of(listing.unnamed,
+                              [](const UnnamedEntry& entry) { return entry.Shown() == "<U+0141>ukasz"; }));
+
+    CHECK(RemoveFiles(folder, "*"));
+    CHECK_FALSE(RemoveEmptyFolder(folder));
+    CHECK(NamesIn(folder).size() == listing.unnamed.size());
+    CHECK(GetFile(R"(C:\Victim\file)") == "precious");
 }
 
 TEST_CASE("a trail byte is not a backslash" * On("win7-ja"))

@@ -130,3 +130,117 @@ TEST_CASE("names with a backslash for a trail byte go up and down" * On("xp64-ja
     CHECK(Read90UserStore(SavedStore(machine, user), user) == AsDowngraded(content));
     CHECK(MissingFrom(UserSettingsPath(machine, user, kSavedSettingsFolder), UserSettings9x(user)) == Lines{});
 }
+
+namespace
+{
+
+// Names that the ANSI functions would give back as ways out of their folder, to C:\Victim\NAME: through fullwidth,
+// yen and set-minus look-alikes of the backslash.
+void PutWaysOut(const std::string& folder, const std::wstring& name)
+{
+    CreateFolderPath(folder);
+    for (const wchar_t separator : {L'\uFF3C', L'\u00A5', L'\u2216'})
+    {
+        std::wstring way = ToWide(JoinPath(folder, ""));
+        for (int i = 0; i < 9; ++i)
+            way += std::wstring(L"..") + separator;
+        way += std::wstring(L"Victim") + separator + name;
+        const UniqueHandle file(CreateFileW(way.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
+        REQUIRE(WriteAll(file.Get(), "planted"));
+    }
+}
+
+constexpr wchar_t kUnnamedUser[] = L"\u0141ukasz";
+
+// Gives the profile folder of a user a name that no code page carries exactly, and one that Windows fits to name.
+void RenameProfileFolder(const Machine& machine, const std::string& user, const std::wstring& name)
+{
+    const std::wstring from = ToWide(JoinPath(machine.profilesFolder, user));
+    REQUIRE(MoveFileW(from.c_str(), (ToWide(JoinPath(machine.profilesFolder, "")) + name).c_str()));
+}
+
+struct Planted
+{
+    const char* what;
+    void (*plant)(const Machine&);
+    const char* alsoWhole = nullptr; // a user whose data must come through as that of "honest" does
+    bool downgradeFails = false;
+};
+
+const Planted kPlanted[] = {
+    {"a way out in a saved store folder",
+     [](const Machine& machine) { PutWaysOut(machine.Wireless("bob", kSavedProfilesFolder), L"file"); }},
+    {"a way out in a saved settings folder",
+     [](const Machine& machine) { PutWaysOut(machine.Wireless("bob", kSavedSettingsFolder), L"file"); }},
+    {"a way to another user's secret in a legacy folder",
+     [](const Machine& machine) {
+         LegacyProfile("Secret")
+             .Set({{"WepAlgorithm", "1"}})
+             .Bind("Wep1", "0123456789")
+             .Write(R"(C:\Victim\s.profile)");
+         WriteLegacyList(machine, "bob", {});
+         PutWaysOut(LegacyFile(machine, "bob"), L"s.profile");
+     }},
+    {"a profile folder with product data whose name is fitted to another user's",
+     [](const Machine& machine) {
+         Put9xInstallation(machine, {"Lookalike"});
+         RenameProfileFolder(machine, "Lookalike", kUnnamedUser);
+         Put9xInstallation(machine, {"Lukasz"});
+     },
+     "Lukasz", true},
+    {"a profile folder without product data and a name that cannot be carried",
+     [](const Machine& machine) {
+         machine.AddUser("Nameless");
+         RenameProfileFolder(machine, "Nameless", L"\u0141ena");
+     }},
+    {"a junction in the application-data path to another user's",
+     [](const Machine& machine) {
+         Put9xInstallation(machine, {"alice"});
+         MakeJunction(machine.AppData("bob"), machine.AppData("alice"));
+     },
+     "alice", true},
+    {"Windows' own link to Default",
+     [](const Machine& machine) {
+         Put9xInstallation(machine, {"Default"});
+         if (!machine.beforeVista)
+             MakeJunction(JoinPath(machine.profilesFolder, "Default User"),
+                          JoinPath(machine.profilesFolder, "Default"));
+     }},
+};
+
+} // namespace
+
+TEST_CASE("what users plant in their folders reaches nothing else" * On("xp64 win7 xp64-ja win7-ja"))
+{
+    for (const Planted& planted : kPlanted)
+    {
+        const std::string what = planted.what;
+        CAPTURE(what);
+        const Machine machine;
+        PutFile(R"(C:\Victim\file)", "precious");
+        Put9xInstallation(machine, {"honest"});
+        planted.plant(machine);
+        Lines whole = {"honest"};
+        if (planted.alsoWhole)
+            whole.push_back(planted.alsoWhole);
+        const std::wstring unnamedFolder = ToWide(JoinPath(machine.profilesFolder, "")) + kUnnamedUser;
+        const Snapshot outside = SnapshotOfFolder(kVictim);
+        const Snapshot unnamed = SnapshotOfFolder(unnamedFolder);
+
+        const RunResult up = machine.Run(kInstall);
+        CHECK(up.exitCode == 0);
+        for (const std::string& user : whole)
+            CHECK(StoreContent::Read(LiveStore(machine, user)) == AsMigrated(SampleUserStore(user)));
+        const std::optional<StoreContent> bobs = StoreContent::Read(LiveStore(machine, "bob"));
+        CHECK_FALSE((bobs && bobs->Find("Secret")));
+        CHECK(up.Logged("<FAILED> The profile folder") == !unnamed.empty());
+
+        SaveInstallation(machine);
+        const RunResult down = machine.Run(kDowngradeTo90);
+        CHECK_MESSAGE(down.exitCode == (planted.downgradeFails ? RESULT_FAILED : RESULT_OK), down.log);
+        for (const std::string& user : whole)
+            CheckRoundTrip(machine, user);
+        CHECK(SnapshotOfFolder(kVictim) == outside);
+        CHECK(SnapshotOfFolder(unnamedFolder) == unnamed);
+    }
+}

@@ -19,16 +19,11 @@ bool IsBeforeVista()
     return LOBYTE(GetVersion()) < 6;
 }
 
-bool IsLink(const std::string& path)
-{
-    const DWORD attributes = GetFileAttributesA(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
-}
-
-std::string UnixPath(const std::string& path)
+// Empty when the folder that would hold it is missing.
+std::string UnixPath(const std::wstring& path)
 {
     auto* const convert = FindExport<char*(const wchar_t*)>(GetModuleHandleA("kernel32"), "wine_get_unix_file_name");
-    return convert(ToWide(path).c_str());
+    return OrEmpty(convert(path.c_str())).data();
 }
 
 // Wine cannot make or remove a junction, but it shows a Unix link to a folder as one.
@@ -39,11 +34,46 @@ void RunOnHost(std::vector<const char*> command)
     REQUIRE(spawn(command.data(), TRUE) == 0);
 }
 
+// Every name in a folder, as it is on disk and through links: the tests must see all that the program is not to touch.
+std::vector<std::wstring> WideNamesIn(const std::wstring& folder)
+{
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW found;
+    const UniqueSearch search(FindFirstFileW((folder + L"\\*").c_str(), &found));
+    for (bool more = static_cast<bool>(search); more; more = FindNextFileW(search.Get(), &found))
+    {
+        const std::wstring name = found.cFileName;
+        if (name != L"." && name != L"..")
+            names.push_back(name);
+    }
+    std::ranges::sort(names);
+    return names;
+}
+
+// Links are removed, not followed, even when their target has gone.
+void RemoveWideTree(const std::wstring& path)
+{
+    const std::string unixPath = UnixPath(path);
+    if (!unixPath.empty())
+        RunOnHost({"rm", "-rf", unixPath.c_str()});
+}
+
+// Keyed by a path that shows each name as UnnamedEntry does.
+void AddToSnapshot(Snapshot& files, const std::string& shownPath, const std::wstring& path)
+{
+    if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES)
+        return;
+    const UniqueHandle file(
+        CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    files[shownPath] = (file ? ReadAll(file.Get()) : std::nullopt).value_or("(folder)");
+    for (const std::wstring& name : WideNamesIn(path))
+        AddToSnapshot(files, JoinPath(shownPath, ShownText(name)), path + L'\\' + name);
+}
+
 void InstallFiles(const std::string& from, const std::string& to)
 {
     standin::CreateFolders(to);
-    for (const std::string& name : NamesIn(from))
-        REQUIRE(CopyFileA(JoinPath(from, name).c_str(), JoinPath(to, name).c_str(), FALSE));
+    CopyFiles(from, to);
 }
 
 Snapshot SnapshotOfKey(const std::string& key)
@@ -69,8 +99,16 @@ void RemoveEverythingOfTheProduct(const Machine& machine)
     RemoveTree(standin::kFolder);
     RemoveTree(JoinPath(ShellFolder(CSIDL_PROGRAM_FILES), "Orvik"));
     RemoveTree(JoinPath(machine.AppData(kAllUsers), R"(Microsoft\Wlansvc)"));
-    for (const std::string& user : NamesIn(machine.profilesFolder))
+    const std::wstring profiles = ToWide(machine.profilesFolder);
+    for (const std::wstring& name : WideNamesIn(profiles))
     {
+        const std::optional<std::string> exact = ToExactAnsi(name);
+        if (!exact)
+        {
+            RemoveWideTree(profiles + L'\\' + name);
+            continue;
+        }
+        const std::string& user = *exact;
         const std::string folder = JoinPath(machine.profilesFolder, user);
         const bool isPartOfWindows = user == kRunningUser || user == kAllUsers;
         RemoveTree(isPartOfWindows ? JoinPath(folder, kSavedProfilesFolder) : folder);
@@ -234,42 +272,51 @@ void MakeJunction(const std::string& link, const std::string& targetFolder)
 {
     standin::CreateFolders(ParentPath(link));
     standin::CreateFolders(targetFolder);
-    RunOnHost({"ln", "-s", UnixPath(targetFolder).c_str(), UnixPath(link).c_str()});
-    REQUIRE(IsLink(link));
+    RunOnHost({"ln", "-s", UnixPath(ToWide(targetFolder)).c_str(), UnixPath(ToWide(link)).c_str()});
+    const DWORD attributes = GetFileAttributesA(link.c_str());
+    REQUIRE((attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0));
+}
+
+void CopyFiles(const std::string& from, const std::string& to)
+{
+    const std::wstring source = ToWide(from), target = ToWide(to);
+    for (const std::wstring& name : WideNamesIn(source))
+    {
+        standin::CreateFolders(to);
+        REQUIRE(CopyFileW((source + L'\\' + name).c_str(), (target + L'\\' + name).c_str(), FALSE));
+    }
 }
 
 void RemoveTree(const std::string& path)
 {
-    if (!PathExists(path))
-        return;
-    if (IsLink(path))
-        return RunOnHost({"rm", UnixPath(path).c_str()});
-
-    for (const std::string& name : NamesIn(path))
-        RemoveTree(JoinPath(path, name));
-    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-    REQUIRE_MESSAGE((DeleteFileA(path.c_str()) || RemoveDirectoryA(path.c_str())), "cannot remove ", path);
+    RemoveWideTree(ToWide(path));
 }
 
 Lines NamesIn(const std::string& folder)
 {
     Lines names;
-    for (const FolderEntry& entry : ListFolder(folder).entries)
-    {
-        if (!entry.IsDots())
-            names.push_back(entry.name);
-    }
+    for (const std::wstring& name : WideNamesIn(ToWide(folder)))
+        names.push_back(ToExactAnsi(name).value_or(ShownText(name)));
     std::ranges::sort(names);
     return names;
 }
 
 Snapshot SnapshotOfFolder(const std::string& folder)
 {
+    return SnapshotOfFolder(ToWide(folder));
+}
+
+Snapshot SnapshotOfFolder(const std::wstring& folder)
+{
+    std::string shown;
+    for (size_t start = 0; start <= folder.size();)
+    {
+        const size_t end = std::min(folder.find(L'\\', start), folder.size());
+        shown += (start == 0 ? "" : "\\") + ShownText(std::wstring_view(folder).substr(start, end - start));
+        start = end + 1;
+    }
     Snapshot files;
-    if (PathExists(folder))
-        files[folder] = standin::Load(folder).value_or("(folder)");
-    for (const std::string& name : NamesIn(folder))
-        files.merge(SnapshotOfFolder(JoinPath(folder, name)));
+    AddToSnapshot(files, shown, folder);
     return files;
 }
 

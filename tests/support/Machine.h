@@ -87,13 +87,17 @@ Lines ReadJournal(const char* standIn);
 void PutFile(const std::string& path, std::string_view bytes);
 std::string GetFile(const std::string& path);
 void MakeJunction(const std::string& link, const std::string& targetFolder);
+// The files directly in a folder, whatever their names; the target is created when there are any.
+void CopyFiles(const std::string& from, const std::string& to);
 void RemoveTree(const std::string& path);
 
-// The names in a folder, sorted; none when it is missing.
+// The names in a folder, sorted; none when it is missing. A name that the code page does not carry is shown as
+// UnnamedEntry shows it.
 Lines NamesIn(const std::string& folder);
 
-// Everything below a folder, the folders included.
+// Everything below a folder, the folders included, through links, and with names shown as by NamesIn.
 Snapshot SnapshotOfFolder(const std::string& folder);
+Snapshot SnapshotOfFolder(const std::wstring& folder);
 
 // While the handle lives, nobody else can read, write, move or delete the file.
 UniqueHandle LockFile(const std::string& path);

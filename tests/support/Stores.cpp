@@ -226,8 +226,7 @@ void SaveFolders(const Machine& machine, const std::string& folder)
     for (const std::string& user : NamesIn(machine.profilesFolder))
     {
         const std::string live = machine.Wireless(user, folder);
-        for (const std::string& name : NamesIn(live))
-            PutFile(JoinPath(live + ".sav", name), GetFile(JoinPath(live, name)));
+        CopyFiles(live, live + ".sav");
         RemoveTree(live);
     }
 }
