@@ -12,6 +12,8 @@ namespace
 constexpr char kSection[] = "WLAN_PROFILE";
 constexpr DWORD kValueSize = 510;
 constexpr DWORD kPasswordValueSize = 200;
+// Room for the longest text that the scrambler makes, 510 characters; the other keys hold one character less.
+constexpr DWORD kDot1xPasswordValueSize = 512;
 
 // The unscrambled "Importable" value is this many characters of no meaning, then the profile's name.
 constexpr size_t kImportablePrefixLength = 6;
@@ -82,9 +84,10 @@ struct BoundValue
 };
 
 BoundValue ReadBoundValue(const IniReader& file, const char* key, const std::string& storedPassword,
-                          const std::string& name, const Profile& record)
+                          const std::string& name, const Profile& record, DWORD valueSize = kValueSize)
 {
-    const std::string digits = CEncrypter().DecryptValue(Text(file, key).c_str(), "", kLegacyPlainLength);
+    const std::string text = file.ReadText(kSection, key, "", valueSize);
+    const std::string digits = CEncrypter().DecryptValue(text.c_str(), "", kLegacyPlainLength);
     const std::string owner = Unscrambled(digits.substr(0, storedPassword.size()));
     return {From(digits, storedPassword.size()), owner == name + std::string(FieldText(record.Password))};
 }
@@ -283,7 +286,8 @@ Result CKordaneImporter::ReadDot1xSettings(const IniReader& file, const std::str
 Result CKordaneImporter::ReadDot1xPassword(const IniReader& file, const std::string& storedPassword,
                                            const std::string& name, Profile* record, bool checkBinding)
 {
-    const BoundValue password = ReadBoundValue(file, "Dot1xPassword", storedPassword, name, *record);
+    const BoundValue password =
+        ReadBoundValue(file, "Dot1xPassword", storedPassword, name, *record, kDot1xPasswordValueSize);
     SetField(record->Dot1xPassword, password.Characters());
     return password.belongsToProfile || !checkBinding ? RESULT_OK : RESULT_INVALID_PROFILE;
 }

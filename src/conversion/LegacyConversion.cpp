@@ -297,7 +297,7 @@ bool CProfileConverter::LoadPreferredEntries(const IniReader& file, int count)
 
 Result CProfileConverter::ConvertPreferredProfileList(const char* folder, const char* user)
 {
-    if (!user)
+    if (!folder || !user)
         return RESULT_INVALID_PARAMETER;
     if (!StartListConversion(__func__))
         return RESULT_OK;

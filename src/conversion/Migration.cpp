@@ -415,7 +415,10 @@ Result CProfileConverter::MoveAdministratorStore(const std::string& user, const 
 
     char exported[MAX_PATH] = {};
     if (GetTempFileNameA(ParentPath(path).c_str(), "tmp", 0, exported) == 0)
-        return RESULT_NOTHING_DONE;
+    {
+        LogLastError(m_pLog);
+        return RESULT_FAILED;
+    }
     const ScopeExit removeExported([&] { RemoveFile(exported); });
 
     // Opening it first makes sure that the file exported is the one that will be deleted.

@@ -45,7 +45,8 @@ bool HoldsHexDigits(Profile& record, std::span<char> field)
     return std::ranges::any_of(WepKeys(record), [&](std::span<char> key) { return key.data() == field.data(); });
 }
 
-// Replaces each secret field that is not empty by code(text, holdsHexDigits), where that fits.
+// Replaces each secret field that is not empty by code(text, holdsHexDigits), where that fits. code answers text
+// itself to leave the field as it is; an empty answer is an empty value.
 template <class Code>
 HRESULT RecodeFields(Profile& record, Code code)
 {
@@ -53,7 +54,7 @@ HRESULT RecodeFields(Profile& record, Code code)
     {
         std::string text(FieldText(field));
         const std::string_view coded = text.empty() ? "" : code(text.c_str(), HoldsHexDigits(record, field));
-        if (!coded.empty() && coded.size() < field.size())
+        if (!text.empty() && coded.size() < field.size())
             SetField(field, coded);
         Wipe(text);
     }
@@ -203,10 +204,12 @@ HRESULT CSensitiveFieldsEncrypter::EncodeLegacyFields(Profile* record)
 {
     CEncrypter scrambler;
     return RecodeFields(*record, [&](const char* text, bool holdsHexDigits) {
-        if (!holdsHexDigits)
-            return scrambler.EncryptString(text);
         // Anything but whole pairs of digits would not come back.
-        return IsHexText(text) && OrEmpty(text).size() % 2 == 0 ? scrambler.EncryptValue(text) : text;
+        if (holdsHexDigits && !(IsHexText(text) && OrEmpty(text).size() % 2 == 0))
+            return text;
+        const char* const coded = holdsHexDigits ? scrambler.EncryptValue(text) : scrambler.EncryptString(text);
+        // The scrambler answers nothing for a value too long for it.
+        return *coded != '\0' ? coded : text;
     });
 }
 

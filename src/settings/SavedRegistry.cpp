@@ -133,7 +133,7 @@ void CAppSettingConverter::ConvertGuiPolicies()
         word |= policy.liveBit;
         const SettingsStatus status = WriteRegDword(HKEY_LOCAL_MACHINE, kGuiConfigurationKey, policy.word, word);
         NoteWrite(status == SettingsStatus::Ok, kGuiConfigurationKey, policy.word);
-        Log(m_pLog, "\tConverted %lu to %s of %s\\\\%s", word, policy.bitName, kGuiConfigurationKey, policy.word);
+        Log(m_pLog, "\tConverted %lu to %s of %s\\%s", word, policy.bitName, kGuiConfigurationKey, policy.word);
     }
 }
 
@@ -179,7 +179,7 @@ void CAppSettingConverter::ConvertTranscript()
     const std::string target = ProductKey(kTranscriptSubKey);
     const auto report = [&](const char* name, SettingsStatus status) {
         NoteWrite(status == SettingsStatus::Ok, target, name);
-        Log(m_pLog, "\tConverted %s to %s\\\\%s", name, target.c_str(), name);
+        Log(m_pLog, "\tConverted %s to %s\\%s", name, target.c_str(), name);
     };
 
     for (const char* name : kTranscriptTexts)

@@ -68,6 +68,13 @@ TEST_CASE("a legacy profile is read into a record")
 
         CHECK(FieldText(Imported(file.Set({{"Domain", "0.0.0.0"}})).Domain) == "");
     }
+    SUBCASE("with the longest scrambled 802.1X password")
+    {
+        // The stored password's 38 digits and 107 bytes of its own: 126 bytes, which scramble to 510 characters.
+        file.Set({{"Dot1xAlgorithm", "2"}}).Bind("Dot1xPassword", std::string(214, '6'));
+        REQUIRE(file.keys["Dot1xPassword"].size() == 510);
+        CHECK(FieldText(Imported(file).Dot1xPassword) == std::string(99, 'f'));
+    }
     SUBCASE("with every byte of a certificate hash")
     {
         const std::string hash = "AB00" + std::string(34, '1') + "00";

@@ -1,6 +1,6 @@
 #include "conversion/ProfileConverter.h"
 
-#include "tests/support/Machine.h"
+#include "tests/support/LegacyFiles.h"
 
 TEST_CASE("the wrappers tell a missing library from a missing function")
 {
@@ -27,6 +27,25 @@ TEST_CASE("the wrappers tell a missing library from a missing function")
         "function!\r\n"
         "\t<FAILED> CProfileConverter::SaveLastAppliedProfile() failed to get procedure address for "
         "SaveLastAppliedProfile() function!\r\n"));
+}
+
+TEST_CASE("the legacy steps refuse a missing folder or user")
+{
+    const Machine machine;
+    machine.AddUser("bob");
+    WriteLegacyList(machine, "bob", {"Home"});
+    CProfileConverter converter(nullptr);
+    REQUIRE(converter.Initialize());
+    uint32_t count = 0;
+    for (const auto& [folder, user] : {std::pair<const char*, const char*>{nullptr, "bob"}, {R"(C:\Legacy)", nullptr}})
+    {
+        CHECK(converter.LoadPreferredProfileList(folder, user) == RESULT_INVALID_PARAMETER);
+        CHECK(converter.ConvertProfiles(folder, user, count) == RESULT_INVALID_PARAMETER);
+        // With a list loaded, so that the folder would be needed.
+        REQUIRE(converter.LoadPreferredProfileList(LegacyFile(machine, "bob").c_str(), "bob") == RESULT_OK);
+        CHECK(converter.ConvertPreferredProfileList(folder, user) == RESULT_INVALID_PARAMETER);
+        converter.FreePreferredProfileList();
+    }
 }
 
 TEST_CASE("the converter finds the user in a path" * On("xp64 win7"))

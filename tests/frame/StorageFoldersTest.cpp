@@ -1,4 +1,5 @@
 #include "frame/StorageFolders.h"
+#include "platform/Registry.h"
 
 #include "tests/support/Machine.h"
 
@@ -24,9 +25,20 @@ TEST_CASE("a user's folder comes from the record or the running account" * On("x
     RemoveRegistryValue(kProductKey, kZelvanBinDirValue);
     CHECK(bob.GetUserPath() == own);
 
-    // The running user's own name must play no part in it.
+    // The running user's own name must play no part in it, nor where the running account keeps its folders.
     CHECK(bob.GetUserWirelessFolder() == machine.Wireless("bob", ""));
     CHECK(CStorageFolders(std::string(240, 'b').c_str()).GetUserWirelessFolder() == "");
+    const std::string ownProfile = JoinPath(machine.profilesFolder, kRunningUser);
+    const std::string appDataLeaf = machine.AppData(kRunningUser).substr(ownProfile.size());
+    for (const std::string& ownFolder :
+         {std::string(R"(C:\windows\system32\config\systemprofile)"), ownProfile + "." + kRunningUser})
+    {
+        CAPTURE(ownFolder);
+        REQUIRE(RegistryKey::Create(HKEY_CURRENT_USER,
+                                    R"(Software\Microsoft\Windows\CurrentVersion\Explorer\User Shell Folders)")
+                    .Write("AppData", REG_EXPAND_SZ, ownFolder + appDataLeaf + '\0'));
+        CHECK(bob.GetUserWirelessFolder() == machine.Wireless("bob", ""));
+    }
 }
 
 TEST_CASE("cached identities are kept in the folder records")

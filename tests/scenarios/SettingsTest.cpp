@@ -133,7 +133,8 @@ TEST_CASE("settings: the pre-9 registry becomes feature bits and INI keys" * On(
 
     const RunResult run = Install(machine);
     CHECK(run.Logged(
-        "\tConverted 65536 to MSG_USER_ON_RADIO_SWITCH_CHANGED of SOFTWARE\\ORVIK\\Wireless\\GUIConfiguration\\\\FeatureSet2\r\n"));
+        "\tConverted 65536 to MSG_USER_ON_RADIO_SWITCH_CHANGED of SOFTWARE\\ORVIK\\Wireless\\GUIConfiguration\\FeatureSet2\r\n"));
+    CHECK(run.Logged("\tConverted a000018 to SOFTWARE\\Orvik\\Wireless\\Transcript\\a000018\r\n"));
     CHECK(GetRegistryNumber(kGuiConfigurationKey, "FeatureSet1") == 0x4000232BU);
     CHECK(GetRegistryNumber(kGuiConfigurationKey, "FeatureSet2") == 0x10000U);
     CHECK(

@@ -1,4 +1,5 @@
 #include "security/CapiEncrypter.h"
+#include "security/Encrypter.h"
 #include "security/SensitiveFieldsEncrypter.h"
 #include "tests/support/Test.h"
 
@@ -57,6 +58,10 @@ TEST_CASE("secret fields are enciphered and deciphered whole or not at all")
     CHECK(FieldText(record.WepKeyExtra) == plain.WepKeyExtra);
     Encrypter::DecodeLegacyFields(&record);
     CHECK(record == plain);
+    Profile emptied = plain;
+    SetField(emptied.Password, CEncrypter().EncryptString(""));
+    Encrypter::DecodeLegacyFields(&emptied);
+    CHECK(FieldText(emptied.Password) == "");
 
     REQUIRE(Encrypter::EncryptProfileWithKey(&record, "key") == S_OK);
     char text[sizeof(record.Password)];

@@ -130,6 +130,19 @@ TEST_CASE("settings: the saved trees stay when a value does not arrive" * On("xp
         CHECK(ReadIni(itFile) == ItSettings10x());
         CHECK(GetFile(itFile + kBackupSuffix) == (machine.beforeVista ? "stale" : GetFile(itFile)));
     }
+    SUBCASE("the file has a second name")
+    {
+        // It cannot be read for its update, yet a backup could be copied over it.
+        PutFile(itFile + kBackupSuffix, "stale");
+        const std::string content = GetFile(itFile);
+        const std::string secondName = R"(C:\Elsewhere\ItSttngs.ini)";
+        standin::CreateFolders(ParentPath(secondName));
+        REQUIRE(CreateHardLinkA(secondName.c_str(), itFile.c_str(), nullptr));
+        CHECK(Install() != SettingsStatus::Ok);
+        REQUIRE(RemoveFile(secondName));
+        CHECK(GetFile(itFile) == content);
+        CHECK(GetFile(itFile + kBackupSuffix) == "stale");
+    }
     SUBCASE("a key cannot be created")
     {
         // Nothing lasting can be made below a volatile key.

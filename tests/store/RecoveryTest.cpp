@@ -128,10 +128,10 @@ TEST_CASE("store: a change that cannot be saved is forgotten")
     REQUIRE(Save(admin, NamedProfile("Home")) == RESULT_OK);
     const ProfileNameList names({"Home"});
     const CPacData pac;
-    {
-        // Readable, but not replaceable.
-        const UniqueHandle userFile = OpenForReading(kUserDb);
-        const UniqueHandle adminFile = OpenForReading(kAdminDb);
+    const std::string userDatabase = GetFile(kUserDb);
+    const std::string adminDatabase = GetFile(kAdminDb);
+    const auto checkForgotten = [&](const UniqueHandle& userObstacle, const UniqueHandle& adminObstacle) {
+        REQUIRE((userObstacle && adminObstacle));
         CHECK(Save(user, NamedProfile("Work")) == RESULT_FAILED);
         CHECK(user->RenameProfile("Home", "Work") == RESULT_FAILED);
         CHECK(user->SetPreferredProfiles(names.Get()) == RESULT_FAILED);
@@ -139,7 +139,20 @@ TEST_CASE("store: a change that cannot be saved is forgotten")
         CHECK(user->SavePac(&pac) == RESULT_FAILED);
         CHECK(Save(admin, NamedProfile("Work")) == RESULT_FAILED);
         CHECK(admin->SetPreLogonList(names.Get()) == RESULT_FAILED);
-    }
+        CHECK(GetFile(kUserDb) == userDatabase);
+        CHECK(GetFile(kAdminDb) == adminDatabase);
+    };
+    // Readable, but not replaceable.
+    checkForgotten(OpenForReading(kUserDb), OpenForReading(kAdminDb));
+    // Free, but the new content cannot be written.
+    const std::string userSibling = std::string(kUserDb) + ".pfm~";
+    const std::string adminSibling = std::string(kAdminDb) + ".pfm~";
+    PutFile(userSibling, "");
+    PutFile(adminSibling, "");
+    checkForgotten(LockFile(userSibling), LockFile(adminSibling));
+    RemoveFile(userSibling);
+    RemoveFile(adminSibling);
+
     CHECK(ProfileNames(*user) == Lines{"Home"});
     CHECK(ProfileNames(*admin) == Lines{"Home"});
     CHECK(user->AddTrustedServer("kept") == RESULT_OK);
@@ -170,4 +183,25 @@ TEST_CASE("store: a missing database is created only where one is named")
     CHECK(Save(std::make_unique<CITProfileMgr>(nullptr, "Alice"), NamedProfile("Home")) == RESULT_FAILED);
     CHECK(Save(std::make_unique<CProfileMgrPrivate>(nullptr, "Alice", nullptr), NamedProfile("Home")) == RESULT_FAILED);
     CHECK(NamesIn(folder) == Lines{});
+
+    // The template goes straight into the database, past whatever the temporary folder holds.
+    char temporary[MAX_PATH] = {};
+    REQUIRE(GetTempPathA(sizeof(temporary), temporary) != 0);
+    const std::string planted = JoinPath(temporary, "initial.xml");
+    const std::string victim = R"(C:\Victim\file)";
+    PutFile(victim, "precious");
+    for (const bool isLink : {false, true})
+    {
+        RemoveFile(planted);
+        if (isLink)
+            REQUIRE(CreateHardLinkA(planted.c_str(), victim.c_str(), nullptr));
+        else
+            PutFile(planted, "planted");
+        REQUIRE(CProfileXml::CreateInitialDb(kUserDb, "Alice"));
+        REQUIRE(CITProfileXml::CreateInitialDatabase(kAdminDb, "Alice"));
+        CHECK(OpenUserStore()->GetProfileCount() == 0);
+        CHECK(OpenAdminStore()->GetProfileCount() == 0);
+        CHECK(GetFile(planted) == (isLink ? "precious" : "planted"));
+    }
+    CHECK(GetFile(victim) == "precious");
 }

@@ -105,6 +105,16 @@ TEST_CASE("store: a full record comes back through both managers" * On("xp64 win
     keys.Dot1xCACertLength = 60;
     keys.Dot1xPacAidBinaryLength = 16;
     CHECK(Stored(OpenUserStore(), "Keys") == keys);
+
+    // So are those of a PAC.
+    CPacData oversized = pac;
+    oversized.PacKeyLength = oversized.PacOpaqueLength = oversized.AidLength = 0xFFFFFFFF;
+    oversized.IidLength = oversized.AidInfoLength = 0xFFFFFFFF;
+    CHECK(OpenUserStore()->SavePac(&oversized) == RESULT_OK);
+    const auto reader = OpenUserStore();
+    CHECK(reader->GetFirstPacSkip(&readPac) == RESULT_OK);
+    CHECK(readPac == pac);
+    CHECK(reader->SkipNextPac(&readPac) == RESULT_END_OF_LIST);
 }
 
 TEST_CASE("store: an awkward text reads back or its change fails" * On("xp64 win7 win7-ja"))

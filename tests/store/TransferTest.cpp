@@ -108,6 +108,20 @@ TEST_CASE("store: an export file decodes from its header alone")
     CHECK((wrapped.format == 100 && wrapped.textLength == 4 && wrapped.checksum == 0));
     CHECK(wrapped.body == R"(<?xml version="1.0"?><ExportedProfiles>text</ExportedProfiles>)");
     CHECK(CITProfileMgr::WriteExportFile(R"(C:\Nowhere\Export.bin)", "text") == RESULT_FAILED);
+    // An export that cannot be written whole leaves nothing of itself, whatever is in its way.
+    const std::string other = R"(C:\Stores\Other.bin)";
+    for (const std::string& obstacle : {other + ".pfm~", other})
+    {
+        PutFile(obstacle, "in the way");
+        const Lines before = NamesIn(ParentPath(other));
+        {
+            const UniqueHandle lock = LockFile(obstacle);
+            CHECK(CITProfileMgr::WriteLegacyExportFile(other.c_str(), "text") == RESULT_FAILED);
+        }
+        CHECK(NamesIn(ParentPath(other)) == before);
+        CHECK(GetFile(obstacle) == "in the way");
+        RemoveFile(obstacle);
+    }
 
     const auto store = OpenAdminStore();
     REQUIRE(Save(store, NamedProfile("Home")) == RESULT_OK);
@@ -207,6 +221,17 @@ TEST_CASE("store: a plug-in that does not load leaves nothing behind")
     {
         const UniqueHandle lock = LockFile(machine.pluginFile);
         CHECK(failedImport() == Lines{});
+    }
+    {
+        // The temporary DLL's name is random, so what writes it is given a file with a second name.
+        const std::string dll = JoinPath(kTempFolder, "Sample.dll");
+        const std::string victim = R"(C:\Victim\file)";
+        PutFile(victim, "precious");
+        REQUIRE(CreateHardLinkA(dll.c_str(), victim.c_str(), nullptr));
+        CCapiEncrypter(ReadSetting(Setting::ImporterPassPhrase)).DecryptFile(machine.pluginFile, dll);
+        CHECK(GetFile(dll) == machine.sample);
+        CHECK(GetFile(victim) == "precious");
+        RemoveFile(dll);
     }
     {
         CProfileImporter importer(nullptr);
