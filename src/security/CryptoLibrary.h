@@ -58,8 +58,8 @@ public:
 private:
     // Before any other call: left to itself the library reads a configuration file at its first digest, the one
     // that OPENSSL_CONF names or else one at a built-in path, where on Windows any user may create the folders. Such
-    // a file can take the digests away, or make them other ones. Once started, the library only checks that it is.
-    // None of the other variables that it reads changes a result of the calls bound here.
+    // a file can take the digests away, or make them other ones. After the first time this only finds the library
+    // started. None of the other environment variables that it reads changes a result of the calls bound here.
     const bool m_isStarted =
         OPENSSL_init_crypto(OPENSSL_INIT_NO_LOAD_CONFIG, nullptr) == 1 ? true : throw CryptoLibraryFailure();
 
