@@ -171,7 +171,7 @@ bool IsSecureDatabase(const std::string& path)
 
 bool CChangeDbKey::ConvertAllProfileDbs(DB_KEY_KIND sourceKind, DB_KEY_KIND targetKind, DbLayout mode)
 {
-    // Without it every key would be the fixed one that stands in for a failed digest.
+    // A missing library must end the run, and the digests would take it for a failure, which skips each database.
     RequireCryptoLibrary();
 
     // Held throughout, or each user's keys would load the provider and WMI anew.
@@ -231,7 +231,8 @@ void CChangeDbKey::ConvertAndReport(const Database& db, DbLayout mode)
     const std::optional<std::string> srcKey =
         db.isShared && srcKind == DB_KEY_KIND::PerUser ? GetUserDigestKey() : GetDbPassword(srcKind, db.user, db.group);
     if (!srcKey || !dstKey)
-        return LogKept(m_log, db.path, "Windows cannot identify its account");
+        return LogKept(m_log, db.path,
+                       CryptoLibraryWorks() ? "Windows cannot identify its account" : "no key can be derived for it");
 
     DbResult result = Attempt(db, *srcKey, *dstKey, mode);
     for (const KeyMaker& makeKey : FurtherSourceKeys(db, mode))

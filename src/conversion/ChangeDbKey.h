@@ -99,7 +99,8 @@ public:
     // DbPasswords.cpp
 
     // user and group name a folder record, or are null for the common databases. The alternate per-user key is the
-    // one made from the user's name in its stored case. Nothing when the account has no identity.
+    // one made from the user's name in its stored case. Nothing when the account has no identity, or when a per-user
+    // key cannot be digested.
     static std::optional<std::string> GetDbPassword(DB_KEY_KIND kind, const char* user, const char* group,
                                                     bool alternate = false);
     // The board's serial number, or the Windows drive's when WMI fails.
@@ -107,8 +108,8 @@ public:
     // Needs COM. A positive result means that WMI named no board; serial is then empty.
     static HRESULT GetBaseBoardSerial(std::string& serial);
     static std::string XorMergeKeyParts(const char* a, const char* b);
-    // The key under which the product writes the shared database.
-    static std::string GetUserDigestKey();
+    // The key under which the product writes the shared database; nothing when it cannot be digested.
+    static std::optional<std::string> GetUserDigestKey();
 
 private:
     struct Database

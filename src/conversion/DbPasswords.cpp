@@ -82,7 +82,7 @@ std::string CChangeDbKey::XorMergeKeyParts(const char* a, const char* b)
     return CProfileDbUtil::XorMergeTexts(a, b);
 }
 
-std::string CChangeDbKey::GetUserDigestKey()
+std::optional<std::string> CChangeDbKey::GetUserDigestKey()
 {
     return CProfileDbUtil::DigestKeyText(XorMergeKeyParts(BuiltInGuidText, GetAllUsersFolderName(false).c_str()));
 }

@@ -140,8 +140,14 @@ Result CProfileConverter::RepairBackups(const std::string& stationBackup, const 
     Log(m_pLog, "\t* CProfileConverter::FixWin7Migration() %s found. Searching for incorrectly migrated CP Profiles.",
         stationBackup.c_str());
 
-    // Without either of these, sound files would be judged invalid and deleted.
-    RequireCryptoLibrary();
+    // Without either of these, sound files would be judged invalid and deleted. A library that cannot start up runs
+    // no cipher, which is no fault of the data.
+    if (!CryptoLibraryWorks())
+    {
+        Log(m_pLog, "\t<FAILED> No profile can be deciphered; %s and the archive are kept as they are.",
+            stationBackup.c_str());
+        return RESULT_FAILED;
+    }
     CMsProfileXml parser;
     if (!parser.Initialize())
     {

@@ -103,15 +103,15 @@ std::optional<std::string> UserKeySource(const char* account, bool useFallback, 
 std::optional<std::string> CProfileDbUtil::GetUserDbKey(const char* account, bool useFallback, bool keepCase)
 {
     const auto source = account ? UserKeySource(account, useFallback, keepCase) : MachineKeySource(useFallback);
-    return source ? std::optional(DigestKeyText(*source)) : std::nullopt;
+    return source ? DigestKeyText(*source) : std::nullopt;
 }
 
-std::string CProfileDbUtil::DigestKeyText(std::string_view source)
+std::optional<std::string> CProfileDbUtil::DigestKeyText(std::string_view source)
 {
     ShortDigest digest;
     digest.fill(kInitialDigestByte);
     if (!source.empty() && CSSLEncrypter::ComputeHash(DigestAlgorithm::Standard, AsBytes(source), digest) == 0)
-        std::copy_n(BuiltInGuidText, digest.size(), digest.begin());
+        return std::nullopt;
     return BinaryToHexString(digest);
 }
 

@@ -20,9 +20,9 @@ public:
     // unless useFallback lets BuiltInGuidText stand in. The user's name is lower-cased unless keepCase.
     static std::optional<std::string> GetUserDbKey(const char* account, bool useFallback, bool keepCase);
 
-    // The key that a key source text gives. When the digest fails this is a fixed key, so whoever is going to write
-    // under it calls RequireCryptoLibrary first.
-    static std::string DigestKeyText(std::string_view source);
+    // The key that a key source text gives; none when the digest fails, as a key put in its place would shut the
+    // database for good. The empty text gives a fixed key.
+    static std::optional<std::string> DigestKeyText(std::string_view source);
 
     // The cache answers only when the lookup fails for lack of trust or access.
     static std::optional<std::string> LookupUserSid(const char* account);

@@ -28,7 +28,12 @@ size_t WholeBlocks(size_t length)
 
 void RequireCryptoLibrary()
 {
-    static_cast<void>(CryptoLibrary());
+    static_cast<void>(CryptoLibraryWorks());
+}
+
+bool CryptoLibraryWorks()
+{
+    return Guard([] { return (static_cast<void>(CryptoLibrary()), true); }, [] { return false; });
 }
 
 void CSSLEncrypter::FreeBuffer(bool alternate)

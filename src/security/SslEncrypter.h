@@ -39,6 +39,8 @@ using ShortDigest = std::array<uint8_t, 16>;
 // Throws MissingLibraryError without the crypto library. CSSLEncrypter reports that like any other failure, so a
 // step that would act on such a failure calls this before it starts.
 void RequireCryptoLibrary();
+// Throws as RequireCryptoLibrary does. False when the library cannot start up, which fails each of its operations.
+bool CryptoLibraryWorks();
 
 // Nothing here throws: a failure is 0, false or an empty result, and an empty input is a failure. A ByteView that
 // an operation yields lies in the object's result buffer, or with the flag in its alternate one, and is valid until

@@ -7,6 +7,15 @@ using enum DbForm;
 namespace
 {
 
+// A crypto library that read this would find no digest, and no cipher but the bare ones.
+constexpr char kNoDigests[] = "openssl_conf = init\n"
+                              "[init]\n"
+                              "providers = providers\n"
+                              "[providers]\n"
+                              "null = null\n"
+                              "[null]\n"
+                              "activate = 1\n";
+
 // Of a profile record and of an opaque one.
 Lines TagsOf(const SecureDb& db)
 {
@@ -60,6 +69,26 @@ TEST_CASE("the secure databases are not touched without the crypto library")
     CHECK(run.exitCode == 1);
     CHECK(run.Logged("\t<FAILED> Failed to load the dynamic link library: Libeay32.dll\r\n"));
     CHECK(dbs.Forms() == SecureDbs::All(V120));
+}
+
+TEST_CASE("a crypto configuration that a user names re-keys no secure database")
+{
+    const Machine machine;
+    const SecureDbs dbs(machine, V100);
+    const char planted[] = R"(C:\Users\Public\crypto.cnf)";
+    PutFile(planted, kNoDigests);
+    for (const DbForm form : {V100, V115})
+    {
+        CAPTURE(form);
+        dbs.Reset(form);
+        // In the environment of whoever starts the installer.
+        SetEnvironmentVariableA("OPENSSL_CONF", planted);
+        const RunResult run = machine.Run("/Install");
+        SetEnvironmentVariableA("OPENSSL_CONF", nullptr);
+        INFO(run.log);
+        CHECK(dbs.Forms() == SecureDbs::All(V120));
+        CHECK(dbs.Leftovers() == Lines{});
+    }
 }
 
 TEST_CASE("an upgrade of the secure databases that is killed is finished by the next run")

@@ -1,5 +1,7 @@
 #include "frame/FixedValues.h"
+#include "frame/Libraries.h"
 #include "frame/StorageFolders.h"
+#include "platform/Library.h"
 #include "security/CapiEncrypter.h"
 #include "security/ProfileDbUtil.h"
 #include "security/SslEncrypter.h"
@@ -141,4 +143,17 @@ TEST_CASE("a database key comes from the identity and only a SID is a cached one
     CHECK(CProfileDbUtil::GetBareUserName(gone) == "gone");
     CHECK(CProfileDbUtil::GetBareUserName("bob@corp") == "bob");
     CHECK(CProfileDbUtil::GetBareUserName("@corp") == "@corp");
+}
+
+TEST_CASE("no database key stands in for a digest that fails")
+{
+    // OpenSSL pins itself once it has been used, which on this machine it has not.
+    UnloadLibraries(LIBRARY_CRYPTO);
+    REQUIRE_FALSE(GetModuleHandleA(kCryptoLibrary));
+    CHECK_THROWS_AS(CryptoLibraryWorks(), MissingLibraryError);
+    CHECK(CProfileDbUtil::DigestKeyText("S-1-5-18") == std::nullopt);
+    CHECK(CProfileDbUtil::GetUserDbKey(nullptr, true, false) == std::nullopt);
+    CHECK(CProfileDbUtil::GetUserDbKey(R"(CORP\gone)", true, false) == std::nullopt);
+    // The empty text is never digested, and keeps its fixed key.
+    CHECK(CProfileDbUtil::DigestKeyText("") == std::string(32, '0'));
 }

@@ -18,7 +18,7 @@ constexpr char kComputerKey[] = "1396529ACCF750DB56508425CD57E6D0";
 
 std::string KeyOf(const char* a, const char* b)
 {
-    return CProfileDbUtil::DigestKeyText(CProfileDbUtil::XorMergeTexts(a, b));
+    return CProfileDbUtil::DigestKeyText(CProfileDbUtil::XorMergeTexts(a, b)).value();
 }
 
 std::string RecordedDb(const Machine& machine, const std::string& account)
