@@ -1,6 +1,8 @@
 #include "platform/Ini.h"
 #include "tests/support/Machine.h"
 
+#include <sddl.h>
+
 TEST_CASE("a file is replaced whole or not at all")
 {
     const std::string folder = R"(C:\Data)";
@@ -123,4 +125,47 @@ TEST_CASE("a trail byte is not a backslash" * On("win7-ja"))
     CHECK(LeafName("C:\\" + name) == name);
     CHECK(ParentPath("C:\\a\\" + name + "b") == "C:\\a");
     CHECK_FALSE(EqualsIgnoreCase("\x83\x41", "\x83\x61"));
+}
+
+namespace
+{
+
+std::string SecurityOf(const std::string& path)
+{
+    constexpr SECURITY_INFORMATION kParts = OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION;
+    DWORD size = 0;
+    GetFileSecurityA(path.c_str(), kParts, nullptr, 0, &size);
+    std::vector<BYTE> descriptor(size);
+    REQUIRE(GetFileSecurityA(path.c_str(), kParts, descriptor.data(), size, &size));
+    char* text = nullptr;
+    REQUIRE(ConvertSecurityDescriptorToStringSecurityDescriptorA(descriptor.data(), SDDL_REVISION_1, kParts, &text,
+                                                                 nullptr));
+    const UniqueLocalText owned(text);
+    return text;
+}
+
+void SetSecurity(const std::string& path, const char* sddl)
+{
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    REQUIRE(ConvertStringSecurityDescriptorToSecurityDescriptorA(sddl, SDDL_REVISION_1, &descriptor, nullptr));
+    const UniqueLocalText owned(static_cast<char*>(descriptor));
+    REQUIRE(SetFileSecurityA(path.c_str(), OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, descriptor));
+}
+
+} // namespace
+
+TEST_CASE("a replaced file keeps its owner and its access list")
+{
+    const std::string folder = R"(C:\Data\Secured)";
+    const std::string locked = JoinPath(folder, "locked.ini"), fresh = JoinPath(folder, "fresh.ini");
+    PutFile(locked, "old");
+    SetSecurity(folder, "O:BAD:(A;OICI;FA;;;WD)");
+    SetSecurity(locked, "O:BAD:P(A;;FA;;;SY)(A;;FA;;;BA)");
+    const std::string before = SecurityOf(locked);
+
+    CHECK(WriteWholeFile(locked, "new"));
+    CHECK(GetFile(locked) == "new");
+    CHECK(SecurityOf(locked) == before);
+    CHECK(WriteWholeFile(fresh, "new"));
+    CHECK(SecurityOf(fresh) != before);
 }
