@@ -221,9 +221,13 @@ bool CChangeDbKey::SetSharedDbAside(const std::string& path, const std::string& 
 {
     if (IsMissing(path) || !MayWorkIn(m_log, ParentPath(path)))
         return true;
-    if (MoveFileOver(path, backupPath))
+    // It is to wait in the 11.5 layout, which the step before may have failed to give it.
+    if (ReadDbVersion(path) == kDbVersion120)
+        LogKept(m_log, path, "it is still in the 12.0 layout");
+    else if (MoveFileOver(path, backupPath))
         return true;
-    LogKept(m_log, path, "it cannot be moved aside");
+    else
+        LogKept(m_log, path, "it cannot be moved aside");
     return false;
 }
 
