@@ -85,8 +85,9 @@ Outcome Install(const Converters& run)
 {
     const uint32_t exitCode = InstallSettings(run);
     const bool logsProgramEnd = InstallLegacyProfiles(run) || InstallProfileStores(run);
-    // Last, so that a run that is cut short is followed by one that takes the same road.
-    run.settings.RemoveVersionMarker();
+    // Last, so that a run that is cut short, or that had to keep a 9.0 store, is followed by one that takes the same
+    // road.
+    run.settings.RemoveVersionMarker(!run.profiles.HasKept90Store());
     return {exitCode, logsProgramEnd};
 }
 

@@ -184,55 +184,70 @@ bool CChangeDbKey::ConvertAllProfileDbs(DB_KEY_KIND sourceKind, DB_KEY_KIND targ
 
     srcKind = sourceKind;
     dstKind = targetKind;
-    ConvertUserDbs(mode);
+    bool othersAreDone = ConvertUserDbs(mode);
 
     CStorageFolders folders;
     if (dstKind == DB_KEY_KIND::Machine)
-        SetSharedDbAside(folders.GetProfileDbFile(), folders.GetSharedBackupDbFile());
+        othersAreDone &= SetSharedDbAside(folders.GetProfileDbFile(), folders.GetSharedBackupDbFile());
     else
-        ConvertAndReport({.path = folders.GetProfileDbFile(), .isShared = true}, mode);
+        othersAreDone &= ConvertAndReport({.path = folders.GetProfileDbFile(), .isShared = true}, mode);
 
-    // Last, because its version tells a later run that there is nothing left to do.
-    ConvertAndReport({folders.GetItProfileDbFile()}, mode);
+    // Last, and only after all the others, because its version tells a later run that there is nothing left to do.
+    const std::string itDb = folders.GetItProfileDbFile();
+    if (othersAreDone)
+        ConvertAndReport({itDb}, mode);
+    else if (!IsMissing(itDb))
+        LogKept(m_log, itDb, "not every other database could be converted, and a later run is to try again");
     return true;
 }
 
-void CChangeDbKey::ConvertUserDbs(DbLayout mode)
+bool CChangeDbKey::ConvertUserDbs(DbLayout mode)
 {
+    bool allAreDone = true;
     for (const std::string& group : ListHiveKeys(kFoldersKey))
     {
         for (const std::string& user : ListHiveKeys(kFoldersKey + group))
         {
             const auto folder = ReadHiveText(kFoldersKey + group + '\\' + user, KEY_READ, kFolderPathValue, MAX_PATH);
             if (folder && !folder->empty())
-                ConvertAndReport({JoinPath(*folder, kProfilesFolder, kProfileDbFile), user.c_str(), group.c_str()},
-                                 mode);
+                allAreDone &= ConvertAndReport(
+                    {JoinPath(*folder, kProfilesFolder, kProfileDbFile), user.c_str(), group.c_str()}, mode);
         }
     }
+    return allAreDone;
 }
 
-void CChangeDbKey::SetSharedDbAside(const std::string& path, const std::string& backupPath)
+bool CChangeDbKey::SetSharedDbAside(const std::string& path, const std::string& backupPath)
 {
     if (IsMissing(path) || !MayWorkIn(m_log, ParentPath(path)))
-        return;
-    if (!MoveFileOver(path, backupPath))
+        return true;
+    // It is to wait in the 11.5 layout, which the step before may have failed to give it.
+    if (ReadDbVersion(path) == kDbVersion120)
+        LogKept(m_log, path, "it is still in the 12.0 layout");
+    else if (MoveFileOver(path, backupPath))
+        return true;
+    else
         LogKept(m_log, path, "it cannot be moved aside");
+    return false;
 }
 
-void CChangeDbKey::ConvertAndReport(const Database& db, DbLayout mode)
+bool CChangeDbKey::ConvertAndReport(const Database& db, DbLayout mode)
 {
     if (IsMissing(db.path) || !MayWorkIn(m_log, ParentPath(db.path)))
     {
         // Asking for this key also caches the account's identity, for a later run that cannot reach the domain.
         GetDbPassword(DB_KEY_KIND::PerUser, db.user, db.group);
-        return;
+        return true;
     }
     const std::optional<std::string> dstKey = GetDbPassword(dstKind, db.user, db.group);
     const std::optional<std::string> srcKey =
         db.isShared && srcKind == DB_KEY_KIND::PerUser ? GetUserDigestKey() : GetDbPassword(srcKind, db.user, db.group);
     if (!srcKey || !dstKey)
-        return LogKept(m_log, db.path,
-                       CryptoLibraryWorks() ? "Windows cannot identify its account" : "no key can be derived for it");
+    {
+        LogKept(m_log, db.path,
+                CryptoLibraryWorks() ? "Windows cannot identify its account" : "no key can be derived for it");
+        return true;
+    }
 
     DbResult result = Attempt(db, *srcKey, *dstKey, mode);
     for (const KeyMaker& makeKey : FurtherSourceKeys(db, mode))
@@ -242,8 +257,10 @@ void CChangeDbKey::ConvertAndReport(const Database& db, DbLayout mode)
             result = Attempt(db, *key, *dstKey, mode);
     }
 
-    if (result != DbResult::Converted && !(result == DbResult::WrongKey && HasTargetKeyAlready(db.path)))
+    const bool isDone = result == DbResult::Converted || (result == DbResult::WrongKey && HasTargetKeyAlready(db.path));
+    if (!isDone)
         LogKept(m_log, db.path, Reason(result));
+    return isDone;
 }
 
 std::vector<CChangeDbKey::KeyMaker> CChangeDbKey::FurtherSourceKeys(const Database& db, DbLayout mode) const

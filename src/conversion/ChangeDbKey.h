@@ -59,7 +59,8 @@ public:
 
     // ChangeDbKey.cpp
 
-    // A database that cannot be converted is kept and logged, and the others go on. Always true.
+    // A database that cannot be converted is kept and logged, and the others go on; the administrator's, which is
+    // converted last, is kept too then. Always true.
     bool ConvertAllProfileDbs(DB_KEY_KIND sourceKind, DB_KEY_KIND targetKind, DbLayout mode);
 
     // Copies every record into a new database beside this one, and only then puts that in its place.
@@ -123,9 +124,11 @@ private:
     // Makes a key when it is asked for, which for most it never is.
     using KeyMaker = std::function<std::optional<std::string>()>;
 
-    void ConvertUserDbs(DbLayout mode);
-    void SetSharedDbAside(const std::string& path, const std::string& backupPath);
-    void ConvertAndReport(const Database& db, DbLayout mode);
+    // These answer false when a database is left that a later run may yet convert. One that is missing, out of
+    // bounds, or of an account that Windows does not know is left for good.
+    bool ConvertUserDbs(DbLayout mode);
+    bool SetSharedDbAside(const std::string& path, const std::string& backupPath);
+    bool ConvertAndReport(const Database& db, DbLayout mode);
     std::vector<KeyMaker> FurtherSourceKeys(const Database& db, DbLayout mode) const;
     DbResult Attempt(const Database& db, const std::string& srcKey, const std::string& dstKey, DbLayout mode);
     bool HasTargetKeyAlready(const std::string& path) const;

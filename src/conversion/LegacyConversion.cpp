@@ -18,6 +18,7 @@ namespace
 {
 
 constexpr char kListFile[] = "PreferredProfile.lst";
+constexpr char kProfilePattern[] = "*.profile";
 constexpr char kListSection[] = "WLAN_PREFERRED_PROFILE_LIST";
 constexpr char kLastProfileFile[] = "LastProfile.txt";
 constexpr DWORD kNameSize = 512;
@@ -98,6 +99,13 @@ bool Allocates(CLogFile* log, Allocate allocate, const char* failureLine)
     }
 }
 
+// What a run leaves that was cut short after the list had gone: a folder without a list is otherwise left alone.
+bool HoldsOnlyLastApplied(const std::string& folder)
+{
+    const FolderListing profiles = ListFolder(folder, kProfilePattern);
+    return !profiles.Started() && profiles.Complete() && PathExists(JoinPath(folder, kLastProfileFile));
+}
+
 // Not even the defaults are set in it.
 Profile RecordOfNameOnly(std::string_view name)
 {
@@ -137,7 +145,8 @@ Result CProfileConverter::ConvertWinProfiles()
         {
             Log(m_pLog, "\tConverting profiles of user <%s> in folder %s", user, folder.c_str());
             const ScopeExit freeList([this] { FreePreferredProfileList(); });
-            if (LoadPreferredProfileList(folder.c_str(), user) != RESULT_OK)
+            const Result loaded = LoadPreferredProfileList(folder.c_str(), user);
+            if (loaded != RESULT_OK && !(loaded == RESULT_FILE_MISSING && HoldsOnlyLastApplied(folder)))
                 continue;
             if (ConvertLegacyFolder(folder.c_str(), user, count) && count > 0)
                 result = RESULT_OK;
@@ -187,11 +196,13 @@ Result CProfileConverter::ConvertProfiles(const char* folder, const char* user, 
     LogAfterBlank(m_pLog, "\t** CProfileConverter::ConvertProfiles() started!");
 
     constexpr char kPattern[] = "*.profile";
+    // A folder without profiles may still hold the list and the last applied profile of ones that an earlier run,
+    // cut short, has converted.
     const FolderListing files = ListFolder(folder, kPattern);
-    if (!files.Started())
+    if (!files.Started() && !files.Complete())
     {
         Log(m_pLog, "\tInvalid File Handle from FindFirstFile(%s). GetLastError reports %lu",
-            JoinPath(folder, kPattern).c_str(), files.error);
+            JoinPath(folder, kProfilePattern).c_str(), files.error);
         return RESULT_FAILED;
     }
     const ProfileMgrScope manager(*this, user, ProfileKind::Station);
@@ -304,6 +315,7 @@ Result CProfileConverter::ConvertPreferredProfileList(const char* folder, const 
     const ProfileMgrScope manager(*this, user, ProfileKind::Station);
     if (!manager)
         return RESULT_FAILED;
+    MarkHeldPreferredProfiles();
 
     const std::vector<std::string> names = ConvertedPreferredNames(0, 0);
     Log(m_pLog, "\tSaving preferred list with actual %zu entries for user: %s", names.size(), user);
@@ -330,6 +342,7 @@ Result CProfileConverter::ConvertCommonPreferredProfileList(const char* folder, 
     const ProfileMgrScope manager(*this, user, ProfileKind::Station);
     if (!manager)
         return RESULT_FAILED;
+    MarkHeldPreferredProfiles();
 
     const auto preLogon = ConvertedPreferredNames(PROFILE_TYPE_PRELOGON, 0);
     const auto persistent = ConvertedPreferredNames(PROFILE_TYPE_PERSISTENT, PROFILE_TYPE_PRELOGON);
@@ -376,6 +389,20 @@ Result CProfileConverter::SaveLegacyList(const std::vector<std::string>& names, 
         return result;
     };
     return Guard(save, [&] { return ReportListFailure(m_pLog, names.size()); });
+}
+
+void CProfileConverter::MarkHeldPreferredProfiles()
+{
+    const ProfileSession session;
+    for (size_t i = 0; session && i < m_ppPreferredNames.size(); ++i)
+    {
+        Profile held;
+        if (m_pPreferredConverted[i] || m_ppPreferredNames[i].empty() ||
+            ReadStoredProfile(m_ppPreferredNames[i], PM_SCOPE_USER, held) != RESULT_OK)
+            continue;
+        m_pPreferredConverted[i] = true;
+        m_pPreferredTypes[i] = held.ProfileType;
+    }
 }
 
 std::vector<std::string> CProfileConverter::ConvertedPreferredNames(uint32_t withType, uint32_t withoutType) const

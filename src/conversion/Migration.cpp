@@ -157,8 +157,28 @@ bool IsOtherDatabase(const std::string& name, const std::string& movedStore)
            std::ranges::any_of(kDatabaseFiles, beginsName);
 }
 
-void LogStoreKept(CLogFile* log, const std::string& user, Result reason)
+// Whether the library has each profile of the store as the store has it, as after an import that a run cut short had
+// made. The library has no read of the administrator's lists, which arrive with the profiles in one call.
+bool HoldsEveryProfile(CITProfileMgr& store)
 {
+    const ProfileSession session(nullptr, nullptr, nullptr, PM_SCOPE_ADMINISTRATOR);
+    if (!session)
+        return false;
+    PROFILE_INFO summary;
+    for (Result step = store.GetFirstProfileInfo(&summary); step != RESULT_END_OF_LIST;
+         step = store.GetNextProfileInfo(&summary))
+    {
+        Profile record;
+        if (step != RESULT_OK || store.GetProfileRecord(summary.Name, &record) != RESULT_OK ||
+            !HoldsProfile(record, PM_SCOPE_ADMINISTRATOR))
+            return false;
+    }
+    return true;
+}
+
+void LogStoreKept(CLogFile* log, const std::string& user, Result reason, bool& hasKept)
+{
+    hasKept = true;
     Log(log, "\t<FAILED> Not all profiles of user <%s> were moved (%08X); the 9.0 store is kept.", user.c_str(),
         reason);
 }
@@ -250,7 +270,7 @@ std::optional<Result> CProfileConverter::MigrateUser(const std::string& user)
         return RESULT_OK;
     }
 
-    LogStoreKept(m_pLog, user, result);
+    LogStoreKept(m_pLog, user, result, m_hasKept90Store);
     // A name that was taken is no reason to take back the profiles that did arrive.
     if (result != RESULT_PROFILE_EXISTS)
     {
@@ -334,7 +354,12 @@ bool CProfileConverter::MoveProfile(CProfileMgrPrivate& store, const char* name,
     const ProfileSession session;
     if (!outcome.Note(session.OpenResult()))
         return true;
-    const Result saved = SaveProfile(&record, 0);
+    // The library may change the record that it is given.
+    Profile given = record;
+    const Result saved = SaveProfile(&given, 0);
+    // A run that was cut short may have moved this very profile already.
+    if (saved == RESULT_PROFILE_EXISTS && HoldsProfile(record, PM_SCOPE_USER))
+        return true;
     return outcome.Note(saved) || saved == RESULT_PROFILE_EXISTS;
 }
 
@@ -393,7 +418,7 @@ Result CProfileConverter::MigrateAdministrator(const std::string& user)
 
     LogAfterBlank(m_pLog, "\tszExistingFolder  %s ", move.live.c_str());
     if (hasStore && status != RESULT_OK)
-        LogStoreKept(m_pLog, user, status);
+        LogStoreKept(m_pLog, user, status, m_hasKept90Store);
     if (Failed(status))
         move.UndoLibraryWrites();
     // The library is about to keep the machine-wide store in the live folder, under the name that the 9.0 one has.
@@ -426,8 +451,13 @@ Result CProfileConverter::MoveAdministratorStore(const std::string& user, const 
         return RESULT_FAILED;
     LogAfterBlank(m_pLog, "\tExportDatabase %s", exported);
 
-    if (Failed(InOwnSession([&] { return ImportItProfileDb90to100(exported); })))
+    if (!Failed(InOwnSession([&] { return ImportItProfileDb90to100(exported); })))
+    {
+        LogAfterBlank(m_pLog, "\tImportItProfileDb90to100 %s", exported);
+        return RESULT_OK;
+    }
+    if (!HoldsEveryProfile(store))
         return RESULT_FAILED;
-    LogAfterBlank(m_pLog, "\tImportItProfileDb90to100 %s", exported);
+    LogAfterBlank(m_pLog, "\tThe profiles of %s are in the profile manager already.", path.c_str());
     return RESULT_OK;
 }

@@ -92,6 +92,8 @@ public:
     // the last user who had a saved folder.
     Result Convert();
     Result Convert90to100ForAllUser();
+    // Whether a store that was to move is kept, in this run, by a move that failed.
+    bool HasKept90Store() const { return m_hasKept90Store; }
     // Everything in a loaded store, into the current profile manager. Answers the first failure.
     Result ConvertProfileList90To100(CProfileMgrPrivate& store);
 
@@ -137,7 +139,8 @@ public:
     // VistaProfiles.cpp. Each answers RESULT_OK, also for CP profiles without a CP adapter, or a failure.
 
     Result BackUpVistaProfiles(ProfileKind kind);
-    // From that folder of the program-files folder, or else from a legacy one. What was restored is deleted.
+    // From that folder of the program-files folder, or else from a legacy one. What was restored is deleted; a legacy
+    // folder, which both kinds share, only once both have been restored from it.
     Result RestoreVistaProfiles(const char* backupFolder, ProfileKind kind);
     Result RemoveVistaProfiles(ProfileKind kind);
     // Whether a restore has a folder to work from.
@@ -160,6 +163,9 @@ private:
     // False, with the operation's closing lines, when the list is empty.
     bool StartListConversion(const char* operation);
     Result SaveLegacyList(const std::vector<std::string>& names, uint32_t type);
+    // An entry whose profile the library holds counts as converted, as after an earlier run that was cut short. The
+    // current profile manager is the user's.
+    void MarkHeldPreferredProfiles();
     std::vector<std::string> ConvertedPreferredNames(uint32_t withType, uint32_t withoutType) const;
     bool IsPreferredListConverted() const;
 
@@ -179,6 +185,8 @@ private:
     bool LacksAdapterFor(ProfileKind kind) const;
     Result BackUpWindowsStore(ProfileKind kind);
     Result RestoreWindowsStore(const char* backupFolder, ProfileKind kind);
+    // After a restore from a legacy folder: whether the other kind has been restored from it in this run too.
+    bool HasRestoredBothKinds(const std::string& legacyFolder, ProfileKind kind);
     Result RepairBackups(const std::string& stationBackup, const std::string& cpBackup);
     bool ReimportArchive(const std::string& interfacesFolder, CMsProfileXml& parser, const std::string& stationBackup,
                          const std::string& cpBackup);
@@ -205,6 +213,11 @@ private:
 
     // The temporary databases of the downgrade that are complete. "version.ini" says so too, but users can write it.
     std::set<std::string> m_completeCopies;
+
+    bool m_hasKept90Store = false;
+
+    // The legacy folder that station profiles were restored from in this run. It holds the CP profiles too.
+    std::string m_stationsRestoredFrom;
 };
 
 // The library's current profile manager, destroyed on every way out.

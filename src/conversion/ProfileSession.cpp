@@ -3,6 +3,7 @@
 #include "platform/Handle.h"
 #include "platform/Library.h"
 #include "security/SensitiveFieldsEncrypter.h"
+#include "store/ProfileFields.h"
 
 namespace
 {
@@ -97,10 +98,22 @@ Result ReadProfileNames(uint32_t scope, std::vector<std::string>& names)
     return !Failed(result) && names.size() < count ? RESULT_FAILED : result;
 }
 
-Result ReadProfile(const std::string& name, uint32_t scope, Profile& record)
+Result ReadStoredProfile(const std::string& name, uint32_t scope, Profile& record)
 {
     API_BUFFER_INFO info = {API_VERSION, sizeof(record)};
-    if (const Result result = PmGetProfile(name.c_str(), &info, &record, scope); Failed(result))
+    return PmGetProfile(name.c_str(), &info, &record, scope);
+}
+
+bool HoldsProfile(const Profile& record, uint32_t scope)
+{
+    Profile held;
+    return ReadStoredProfile(std::string(FieldText(record.Name)), scope, held) == RESULT_OK &&
+           HaveSameFields(held, record);
+}
+
+Result ReadProfile(const std::string& name, uint32_t scope, Profile& record)
+{
+    if (const Result result = ReadStoredProfile(name, scope, record); Failed(result))
         return result;
     return FAILED(CSensitiveFieldsEncrypter::DecryptProfile2(&record)) ? RESULT_FAILED : RESULT_OK;
 }

@@ -37,6 +37,10 @@ Result InOwnSession(const std::function<Result()>& call);
 
 // Fails unless the library has a name for each profile that it counts.
 Result ReadProfileNames(uint32_t scope, std::vector<std::string>& names);
+// As the library hands it out, its secrets as they are stored.
+Result ReadStoredProfile(const std::string& name, uint32_t scope, Profile& record);
+// Whether the library has a profile of that name, and in each field what record has.
+bool HoldsProfile(const Profile& record, uint32_t scope);
 // With its secrets deciphered.
 Result ReadProfile(const std::string& name, uint32_t scope, Profile& record);
 // Left without a value when the library has no such list.

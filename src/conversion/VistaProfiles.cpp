@@ -119,14 +119,22 @@ Result CProfileConverter::RestoreWindowsStore(const char* backupFolder, ProfileK
     return WithManager(*this, m_pLog, kind, [&] {
         const Result result = Report(m_pLog, RestoreProfileDataBase(folder.c_str()), "\tProfile restore complete.",
                                      "\tProfile restore failed.");
-        // What a legacy folder still holds by now may be the only copy of station profiles whose restore failed.
-        if (!Failed(result) && !(isLegacy && kind == ProfileKind::Cp))
+        if (!Failed(result) && (!isLegacy || HasRestoredBothKinds(folder, kind)))
         {
             DeleteFiles(folder, "\\*.xml");
             RemoveEmptyFolder(folder);
         }
         return result;
     });
+}
+
+// The station half comes first. Without a CP adapter it is the only one.
+bool CProfileConverter::HasRestoredBothKinds(const std::string& legacyFolder, ProfileKind kind)
+{
+    if (kind == ProfileKind::Cp)
+        return EqualsIgnoreCase(m_stationsRestoredFrom, legacyFolder);
+    m_stationsRestoredFrom = legacyFolder;
+    return LacksAdapterFor(ProfileKind::Cp);
 }
 
 Result CProfileConverter::RemoveVistaProfiles(ProfileKind kind)

@@ -67,9 +67,9 @@ public:
     SettingsStatus ConvertUserProfiles();
     // Convert leaves the saved registry trees in place, and logs the reason.
     void KeepSavedTrees(std::string reason);
-    // Makes the next run stop detecting 9.x, unless Convert left settings for it. Call it when everything that
-    // depends on the version code is done.
-    void RemoveVersionMarker();
+    // Makes the next run stop detecting 9.x, unless Convert left settings for it or the profile work, which the
+    // caller tells, left a store. Call it when everything that depends on the version code is done.
+    void RemoveVersionMarker(bool storesAreMoved = true);
 
     // Services.cpp. Both answer 0 when the program did not start, and a SettingsStatus without a bin folder.
 

@@ -166,7 +166,7 @@ void CAppSettingConverter::RetireSavedFolder(const std::string& appData)
     DeleteFolderFiles(folder);
 }
 
-void CAppSettingConverter::RemoveVersionMarker()
+void CAppSettingConverter::RemoveVersionMarker(bool storesAreMoved)
 {
     if (!ComesFrom9x())
         return;
@@ -177,6 +177,8 @@ void CAppSettingConverter::RemoveVersionMarker()
         isDirect ? SavedSettingsFolderIn(appData) : JoinPath(SettingsFolderIn(m_commonAppData), kVersionFile);
     if (!m_everyFolderConverted)
         Log(m_pLog, "\t<FAILED> Not all 9.x settings are converted; %s is kept for the next run.", marker.c_str());
+    else if (!storesAreMoved)
+        Log(m_pLog, "\t<FAILED> Not all 9.0 stores are moved; %s is kept for the next run.", marker.c_str());
     else if (isDirect)
         RetireSavedFolder(appData);
     else if (!RemoveFile(marker))

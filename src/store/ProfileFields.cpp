@@ -147,6 +147,12 @@ std::span<const ProfileField> ProfileFields()
     return kProfileFields;
 }
 
+bool HaveSameFields(const Profile& first, const Profile& second)
+{
+    return std::ranges::all_of(kProfileFields,
+                               [&](const ProfileField& field) { return field.text(first) == field.text(second); });
+}
+
 FieldOutcome SetProfileField(Profile& record, std::string_view name, const std::string& text)
 {
     const ProfileField* const field = FindField(name);

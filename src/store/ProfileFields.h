@@ -24,6 +24,9 @@ enum class FieldOutcome
 // Names are compared exactly. A byte value never sets its length, which is a field of its own.
 FieldOutcome SetProfileField(Profile& record, std::string_view name, const std::string& text);
 
+// Whether every field that a Profile element holds has the same text in both.
+bool HaveSameFields(const Profile& first, const Profile& second);
+
 // The name under which a record is stored.
 std::string ProfileName(const Profile& record);
 

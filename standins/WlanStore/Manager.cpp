@@ -41,8 +41,10 @@ uint32_t CreateProfileMgr(const char* user, const GUID* cpInterface)
     return RESULT_OK;
 }
 
+// It cannot fail, but the process can end here, when all that the manager was given is in its files.
 void DestroyProfileMgr()
 {
+    static_cast<void>(standin::Fails("WlanStore.DestroyProfileMgr"));
     standin::g_manager.reset();
 }
 

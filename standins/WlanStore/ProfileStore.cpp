@@ -15,7 +15,8 @@ using standin::StoreContent;
 namespace
 {
 
-// What a session on a file has read; empty for one on the current manager's store, which is only written.
+// What the session has read: the file that it was opened on, or the store of the current manager that its scope names.
+// What is written during a session goes to the file, so a session sees only what was there when it opened.
 std::optional<StoreContent> g_session;
 
 std::optional<StoreContent> ReadOrBegin(const std::string& path)
@@ -97,7 +98,7 @@ Item Named(const std::string& name)
 
 } // namespace
 
-uint32_t PmOpenSession(const char* /*user*/, const char* sharedPath, const char* path, uint32_t /*scope*/,
+uint32_t PmOpenSession(const char* /*user*/, const char* sharedPath, const char* path, uint32_t scope,
                        uint32_t /*reserved*/)
 {
     if (g_session || Fails("WlanStore.PmOpenSession"))
@@ -105,7 +106,7 @@ uint32_t PmOpenSession(const char* /*user*/, const char* sharedPath, const char*
     if (sharedPath || path)
         g_session = StoreContent::Read(path ? path : sharedPath);
     else if (g_manager)
-        g_session = StoreContent();
+        g_session = ReadOrBegin(scope == PM_SCOPE_ADMINISTRATOR ? g_manager->administratorStore : g_manager->userStore);
     return g_session ? RESULT_OK : RESULT_DATABASE_LOCKED;
 }
 

@@ -97,6 +97,8 @@ TEST_CASE("a secure database that cannot be converted is kept and the others go 
     standin::VaultFile file = dbs.user.Read();
     UniqueHandle lock;
     std::string reason;
+    // The administrator's database, which goes last, waits for one that a later run may yet convert.
+    DbForm administrator = V120;
 
     SUBCASE("a record under another key")
     {
@@ -128,11 +130,13 @@ TEST_CASE("a secure database that cannot be converted is kept and the others go 
         RemoveRegistryValue(kFoldersKey + RunningAccountName(), kFolderPathValue);
         PutRegistry(kFoldersKey + std::string(R"(CORP\gone)"), kFolderPathValue, ParentPath(folder));
         reason = "Windows cannot identify its account";
+        administrator = V100;
     }
     SUBCASE("a link")
     {
         MakeJunction(JoinPath(folder, "ProfileM.enc"), R"(C:\Elsewhere)");
         reason = "there is a link";
+        administrator = V100;
     }
 
     const RunResult run = Take(machine, Downgrade);
@@ -140,7 +144,7 @@ TEST_CASE("a secure database that cannot be converted is kept and the others go 
     CHECK(run.Logged(" as it is: " + reason));
     CHECK(dbs.user.Read() == file);
     CHECK(dbs.storedCaseUser.Form() == V100);
-    CHECK(dbs.administrator.Form() == V100);
+    CHECK(dbs.administrator.Form() == administrator);
 }
 
 TEST_CASE("stale and missing files do not become secure databases")

@@ -1,5 +1,7 @@
-// Nothing is lost. On each road that changes data, every library call in turn is made to fail, and then made to end
-// the process. After that run, and after an undisturbed one, everything is whole in its old place or in its new one.
+// A run that ends early is finished by the next. On each road that changes data, every library call in turn is made to
+// fail, and then made to end the process. After that run nothing is lost: everything is whole in its old place or in
+// its new one. After one undisturbed run more, everything is in its new place, and what the product's user did in
+// between is still there.
 #include "platform/Registry.h"
 #include "tests/support/Installation.h"
 #include "tests/support/LegacyFiles.h"
@@ -25,6 +27,14 @@ enum class Place
 using Places = std::map<std::string, Place>;
 using Survey = std::function<Places()>;
 
+// What a road's machine holds, how to look it over, and what the product's user may change between the two runs.
+struct Layout
+{
+    Survey survey;
+    // Makes the change where there is something to change, and answers how to see that it is still there.
+    std::function<Survey()> meanwhile = [] { return [] { return Places(); }; };
+};
+
 Place PlaceOf(bool isInOld, bool isInNew)
 {
     return isInNew ? Place::New : isInOld ? Place::Old : Place::Nowhere;
@@ -41,8 +51,8 @@ Lines ThingsIn(const Places& places, Place place)
     return things;
 }
 
-// layOut fills a new machine, and answers how to look it over.
-void SurviveEveryFault(const char* option, const std::function<Survey(const Machine&)>& layOut)
+// layOut fills a new machine.
+void SurviveEveryFault(const char* option, const std::function<Layout(const Machine&)>& layOut)
 {
     const Share share = MyShare();
     std::set<Snapshot> recoveredFrom;
@@ -53,28 +63,74 @@ void SurviveEveryFault(const char* option, const std::function<Survey(const Mach
             const Machine machine;
             // It has no part in this, and starting it is a third of the work of a run.
             RemoveTree(machine.binFolder + "WlanAgent.exe");
-            const Survey survey = layOut(machine);
-            REQUIRE(ThingsIn(survey(), Place::New) == Lines{});
+            const Layout layout = layOut(machine);
+            REQUIRE(ThingsIn(layout.survey(), Place::New) == Lines{});
 
             std::optional<Fault> fault(std::in_place, action.c_str(), nthCall);
             machine.Run(option);
             const std::string call = fault->Hit();
             fault.reset();
             INFO(action, " at call ", nthCall, ", ", call);
-            CHECK(ThingsIn(survey(), Place::Nowhere) == Lines{});
+            CHECK(ThingsIn(layout.survey(), Place::Nowhere) == Lines{});
             if (call.empty())
             {
-                CHECK(ThingsIn(survey(), Place::Old) == Lines{});
+                CHECK(ThingsIn(layout.survey(), Place::Old) == Lines{});
                 break;
             }
 
             // Many faults leave the very same bytes behind, and the second run has nothing else to go by.
             if (!recoveredFrom.insert(machine.Data()).second)
                 continue;
+            const Survey changes = layout.meanwhile();
             machine.Run(option);
-            CHECK_MESSAGE(ThingsIn(survey(), Place::Nowhere) == Lines{}, "after the second run");
+            Places places = layout.survey();
+            places.merge(changes());
+            INFO("after the second run");
+            CHECK(ThingsIn(places, Place::Nowhere) == Lines{});
+            CHECK(ThingsIn(places, Place::Old) == Lines{});
         }
     }
+}
+
+// The profile that the product's user adds to a store of the profile manager.
+const std::string kUsersOwn = "Cafe";
+
+StoreContent WithoutUsersOwn(StoreContent content)
+{
+    std::erase_if(content.profiles, [](const Profile& record) { return FieldText(record.Name) == kUsersOwn; });
+    return content;
+}
+
+std::optional<StoreContent> ReadWithoutUsersOwn(const std::string& store)
+{
+    const std::optional<StoreContent> content = StoreContent::Read(store);
+    return content ? std::optional(WithoutUsersOwn(*content)) : std::nullopt;
+}
+
+// Adds a profile to each of these stores that the library has begun.
+std::function<Survey()> AddUsersOwn(const Lines& stores)
+{
+    return [=] {
+        Lines changed;
+        for (const std::string& store : stores)
+        {
+            std::optional<StoreContent> content = StoreContent::Read(store);
+            if (!content)
+                continue;
+            SetField(content->profiles.emplace_back().Name, kUsersOwn);
+            REQUIRE(content->Write(store));
+            changed.push_back(store);
+        }
+        return [=] {
+            Places places;
+            for (const std::string& store : changed)
+            {
+                const auto content = StoreContent::Read(store);
+                places["the user's own profile in " + store] = PlaceOf(false, content && content->Find(kUsersOwn));
+            }
+            return places;
+        };
+    };
 }
 
 bool Holds(const std::string& iniFile, const IniMap& values)
@@ -88,13 +144,13 @@ bool IsEitherStore(const Machine& machine, const std::string& user, const char* 
     return isIt(SavedStore(machine, user, file)) || isIt(LiveStore(machine, user, file));
 }
 
-Survey LayOutLegacy(const Machine& machine)
+Layout LayOutLegacy(const Machine& machine)
 {
     WriteLegacyFolder(machine, kUser, {"Work", "Home"});
     WriteLegacyFolder(machine, kAllUsers, {"Gate"});
     const IniMap policies = PutSavedSsoPolicies();
 
-    return [&machine, policies] {
+    const Survey survey = [&machine, policies] {
         const auto user = StoreContent::Read(LiveStore(machine, kUser)).value_or(StoreContent());
         const auto common =
             StoreContent::Read(LiveStore(machine, kAllUsers, kItProfileDbFile)).value_or(StoreContent());
@@ -113,10 +169,11 @@ Survey LayOutLegacy(const Machine& machine)
         add(kAllUsers, "PreferredProfile.lst", common.preLogon == Lines{"Gate"});
         return places;
     };
+    return {survey, AddUsersOwn({LiveStore(machine, kUser), LiveStore(machine, kAllUsers, kItProfileDbFile)})};
 }
 
 // A saved 9.x goes through every step that a direct upgrade does, and has its folders renamed first.
-Survey LayOutSaved9x(const Machine& machine)
+Layout LayOutSaved9x(const Machine& machine)
 {
     const StoreContent own = SampleUserStore(kUser, 2);
     const StoreContent administrator = SampleAdministratorStore();
@@ -124,7 +181,7 @@ Survey LayOutSaved9x(const Machine& machine)
     Write90UserStore(LiveStore(machine, kUser), kUser, own);
     Write90AdministratorStore(LiveStore(machine, kAllUsers, kItProfileDb90File), administrator);
 
-    return [=, &machine] {
+    const Survey survey = [=, &machine] {
         const auto isOwn = [&](const std::string& path) { return Read90UserStore(path, kUser) == own; };
         const auto isAdministrators = [&](const std::string& path) {
             return Read90AdministratorStore(path) == administrator;
@@ -133,19 +190,20 @@ Survey LayOutSaved9x(const Machine& machine)
         const bool hasOwnValues = Holds(settings, UserSettings9x(kUser));
         return Places{
             {"user's store", PlaceOf(IsEitherStore(machine, kUser, kProfileDbFile, isOwn),
-                                     StoreContent::Read(LiveStore(machine, kUser)) == AsMigrated(own))},
+                                     ReadWithoutUsersOwn(LiveStore(machine, kUser)) == AsMigrated(own))},
             {"administrator's store",
              PlaceOf(IsEitherStore(machine, kAllUsers, kItProfileDb90File, isAdministrators),
-                     StoreContent::Read(LiveStore(machine, kAllUsers, kItProfileDbFile)) == administrator)},
+                     ReadWithoutUsersOwn(LiveStore(machine, kAllUsers, kItProfileDbFile)) == administrator)},
             {"user's settings", PlaceOf(hasOwnValues, hasOwnValues && Holds(settings, {{"OWA/SharedFolder", "3"}}))},
             {"administrator's settings", PlaceOf(Holds(ItSettingsPath(machine), ItSettings9x()),
                                                  Holds(ItSettingsPath(machine), ItSettingsCarried()))},
         };
     };
+    return {survey, AddUsersOwn({LiveStore(machine, kUser), LiveStore(machine, kAllUsers, kItProfileDbFile)})};
 }
 
 // The store is the user's own, or the machine-wide one in the folder of "All Users".
-Survey LayOutSaved100(const Machine& machine, const std::string& owner)
+Layout LayOutSaved100(const Machine& machine, const std::string& owner)
 {
     const StoreContent own = SampleUserStore(kUser, 2);
     const StoreContent administrator = SampleAdministratorStore();
@@ -153,7 +211,7 @@ Survey LayOutSaved100(const Machine& machine, const std::string& owner)
     own.Write(SavedStore(machine, owner));
     administrator.Write(SavedStore(machine, kAllUsers, kItProfileDbFile));
 
-    return [=, &machine] {
+    return {[=, &machine] {
         const std::string store = SavedStore(machine, owner);
         const std::string settings = UserSettingsPath(machine, kUser, kSavedSettingsFolder);
         const std::string itSettings = ItSettingsPath(machine, kSavedSettingsFolder);
@@ -168,15 +226,15 @@ Survey LayOutSaved100(const Machine& machine, const std::string& owner)
             {"administrator's settings",
              PlaceOf(Holds(itSettings, ItSettings10x()), Holds(itSettings, ItSettingsCarried("IT_SETTINGS")))},
         };
-    };
+    }};
 }
 
-Survey LayOutSecureDbs(const Machine& machine, DbForm target)
+Layout LayOutSecureDbs(const Machine& machine, DbForm target)
 {
     const SecureDbs databases(machine, DbForm::V120);
     // One user is enough here.
     DeleteRegistryTree(HKEY_LOCAL_MACHINE, kFoldersKey + std::string("NT AUTHORITY"));
-    return [=] {
+    return {[=] {
         Places places;
         for (const SecureDb* db : {&databases.user, &databases.shared, &databases.administrator})
         {
@@ -186,19 +244,19 @@ Survey LayOutSecureDbs(const Machine& machine, DbForm target)
                 PlaceOf(form != DbForm::Damaged, form == (db == &databases.shared ? DbForm::V115 : target));
         }
         return places;
-    };
+    }};
 }
 
-Survey LayOutWindowsWlan(const Machine& machine, bool inBackups)
+Layout LayOutWindowsWlan(const Machine& machine, bool inBackups)
 {
     const WindowsWlan wlan(machine);
     inBackups ? wlan.FillBackups() : wlan.FillStore();
-    return [=] {
+    return {[=] {
         const bool isWhole = wlan.Lost().empty();
         const bool hasLeft = NamesIn(inBackups ? wlan.stationBackup : wlan.stationStore).empty() &&
                              NamesIn(inBackups ? wlan.cpBackup : wlan.cpStore).empty();
         return Places{{"Windows' profiles", PlaceOf(isWhole, isWhole && hasLeft)}};
-    };
+    }};
 }
 
 } // namespace

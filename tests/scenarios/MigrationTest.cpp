@@ -98,27 +98,33 @@ TEST_CASE("the machine-wide store goes up and comes down again" * On("xp64 win7"
         userText = "61EB94DB8373";
         hasAdministratorStore = false;
     }
-    for (const char* user : {kAllUsers, "alice", "bob"})
-        Write90UserStore(SavedStore(machine, user), userText, shared);
+    // The two copies have the same names, and one profile differs.
+    StoreContent changed = shared;
+    SetField(changed.profiles.front().Ssid, "elsewhere");
+    const std::map<std::string, StoreContent> copies = {{"alice", shared}, {"bob", changed}};
+    Write90UserStore(SavedStore(machine, kAllUsers), userText, shared);
+    for (const auto& [user, copy] : copies)
+        Write90UserStore(SavedStore(machine, user), userText, copy);
     MarkDirectUpgrade(machine);
 
     machine.Run(kInstall);
-    CHECK(StoreContent::Read(LiveStore(machine, kAllUsers)) == AsMigrated(shared));
-    CHECK(Read90UserStore(SavedStore(machine, kAllUsers), userText) == shared);
-    // The second copy found every name taken, and is kept.
+    // The second copy found every name taken, one of them by another profile, and is kept.
     const std::string second = PathExists(SavedStore(machine, "bob")) ? "bob" : "alice";
-    CHECK(Read90UserStore(SavedStore(machine, second), userText) == shared);
+    const StoreContent& moved = copies.at(second == "bob" ? "alice" : "bob");
+    CHECK(StoreContent::Read(LiveStore(machine, kAllUsers)) == AsMigrated(moved));
+    CHECK(Read90UserStore(SavedStore(machine, kAllUsers), userText) == shared);
+    CHECK(Read90UserStore(SavedStore(machine, second), userText) == copies.at(second));
 
     SaveFolders(machine, kProfilesFolder);
     {
         const Fault fault("fail", 1, "WlanStore.PmGetPacs");
         CHECK(machine.Run(kDowngradeTo90).exitCode == RESULT_FAILED);
-        CHECK(Read90UserStore(SavedStore(machine, second), userText) == shared);
+        CHECK(Read90UserStore(SavedStore(machine, second), userText) == copies.at(second));
     }
     CHECK(machine.Run(kDowngradeTo90).exitCode == RESULT_OK);
-    CHECK(Read90UserStore(SavedStore(machine, kAllUsers), kAllUsers) == AsDowngraded(shared));
-    CHECK(Read90UserStore(SavedStore(machine, second), kAllUsers) == AsDowngraded(shared));
-    CHECK(Read90UserStore(SavedStore(machine, second, "Profiles.enc.kept"), userText) == shared);
+    CHECK(Read90UserStore(SavedStore(machine, kAllUsers), kAllUsers) == AsDowngraded(moved));
+    CHECK(Read90UserStore(SavedStore(machine, second), kAllUsers) == AsDowngraded(moved));
+    CHECK(Read90UserStore(SavedStore(machine, second, "Profiles.enc.kept"), userText) == copies.at(second));
     CHECK(Read90AdministratorStore(SavedStore(machine, kAllUsers, kItProfileDb90File)).has_value() ==
           hasAdministratorStore);
 }

@@ -111,3 +111,23 @@ TEST_CASE("an upgrade of the secure databases that is killed is finished by the 
         CHECK(dbs.Leftovers() == Lines{});
     }
 }
+
+TEST_CASE("a secure database that cannot be converted leaves the administrator's for the next run")
+{
+    const Machine machine;
+    const SecureDbs dbs(machine, V100);
+    {
+        // A copy cannot be begun where a stale one cannot be cleared.
+        const std::string stale = JoinPath(ParentPath(dbs.user.path), "ProfileM.enc");
+        PutFile(stale, "");
+        const UniqueHandle lock = LockFile(stale);
+        const RunResult run = machine.Run("/Install");
+        INFO(run.log);
+        CHECK(dbs.Forms() == DbForms{V100, V120, V120, V100});
+        CHECK(run.Logged("\t<FAILED> The database " + dbs.administrator.path +
+                         " is kept as it is: not every other database could be converted"));
+    }
+    machine.Run("/Install");
+    CHECK(dbs.Forms() == SecureDbs::All(V120));
+    CHECK(dbs.Leftovers() == Lines{});
+}

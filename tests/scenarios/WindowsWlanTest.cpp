@@ -105,6 +105,22 @@ TEST_CASE("the Windows profiles are restored without their own backup folder")
         CHECK(NamesIn(wlan.stationStore) == Lines{"Home.xml"});
         CHECK_FALSE(PathExists(legacy));
     }
+    SUBCASE("a legacy folder stays until both halves have restored from it")
+    {
+        PutWlanProfile(legacy, "Home", Station);
+        PutWlanProfile(legacy, "Pan", Cp);
+        {
+            // Each half is hit once, and then once for each file.
+            const Fault fault("fail", 4, "WlanStore.Restore");
+            machine.Run("/Vista_Restore");
+            CHECK(fault.Hit() == "WlanStore.RestoreProfileDataBase");
+        }
+        CHECK(NamesIn(legacy) == Lines{"Home.xml", "Pan.xml"});
+        CHECK(machine.Run("/Vista_Restore").exitCode == RESULT_OK);
+        CHECK(NamesIn(wlan.stationStore) == Lines{"Home.xml", "Pan.xml"});
+        CHECK(NamesIn(wlan.cpStore) == Lines{"Home.xml", "Pan.xml"});
+        CHECK_FALSE(PathExists(legacy));
+    }
     SUBCASE("a link in place of the common folder is not followed")
     {
         const std::string file = PutWlanProfile(R"(C:\Elsewhere)", "Home", Station);
