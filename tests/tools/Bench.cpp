@@ -8,6 +8,8 @@ namespace
 {
 
 constexpr size_t kProfilesEach = 20;
+// Of a user's, in the live folder that a move puts back as it was.
+constexpr int kFilesInFolder = 40000;
 constexpr double kMegabyte = 1024 * 1024;
 
 void PrintRow(int users, const char* option, const RunResult& run, const RunResult& idle)
@@ -49,4 +51,23 @@ TEST_CASE("bench")
                     AsDowngraded(SampleUserStore(user, kProfilesEach)));
         }
     }
+
+    // What a user keeps in a folder must not decide how long the run takes. A saved folder without its store is given
+    // back its name, past every file that the live folder held before.
+    const Machine machine;
+    Put9xInstallation(machine, {"bob"});
+    RemoveTree(SavedStore(machine, "bob"));
+    const std::string live = machine.Wireless("bob", kProfilesFolder);
+    CreateFolderPath(live);
+    for (int i = 0; i < kFilesInFolder; ++i)
+    {
+        const std::string path = JoinPath(live, Format("file%05d", i));
+        REQUIRE(UniqueHandle(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr)));
+    }
+    std::printf("\n%d files in a live profile folder\n", kFilesInFolder);
+    const RunResult idle = machine.Run(kIdle);
+    const RunResult run = machine.Run(kInstall);
+    PrintRow(1, kInstall, run, idle);
+    CHECK(run.Logged("is getting deleted"));
+    CHECK(NamesIn(live).size() == kFilesInFolder);
 }
