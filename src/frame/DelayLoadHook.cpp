@@ -24,7 +24,7 @@ FARPROC WINAPI ThrowMissingLibrary(unsigned /*notification*/, PDelayLoadInfo inf
 
 } // namespace
 
-// The delay-load helper looks for these names. A null answer to the first lets it load the library itself, and
-// without the second a missing function is a crash.
+// The delay-load helper looks for these names: it asks the first for the module before it would load one itself, and
+// the second when a function is missing, which would otherwise be a crash.
 PfnDliHook __pfnDliNotifyHook2 = BindFromItsFolder;
 PfnDliHook __pfnDliFailureHook2 = ThrowMissingLibrary;

@@ -30,6 +30,8 @@ void RestrictLibrarySearch()
 {
     if (auto* const restrict = FindSetDefaultDllDirectories())
         restrict(LOAD_LIBRARY_SEARCH_SYSTEM32 | LOAD_LIBRARY_SEARCH_USER_DIRS);
+    else
+        SetDllDirectoryA("");
 }
 
 HMODULE LoadLibraryByFullPath(const std::string& path)

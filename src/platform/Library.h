@@ -47,12 +47,13 @@ void IgnoreExceptions(Body&& body) noexcept
 
 // Takes the executable's folder, the current directory and PATH out of every later search for a library, where
 // this Windows can: libraries are then found in the system folder and the DLL directory only. Windows without the
-// function keeps its own order, and only LoadLibraryByFullPath protects the libraries that it loads.
+// function loses only the current directory, and only LoadLibraryByFullPath protects the libraries that it loads.
 void RestrictLibrarySearch();
 
 // Loads the library at a full path (a drive or a share), nothing else: a bare name or a relative path would be
-// searched for, so it gives null with ERROR_BAD_PATHNAME. What the library imports is looked for in its own folder
-// first, and never in the executable's folder.
+// searched for, so it gives null with ERROR_BAD_PATHNAME. What the library imports is looked for in its own folder,
+// the system folder and the DLL directory, and never in the executable's folder; Windows without the restriction
+// above also looks in the Windows folder and on PATH, last.
 HMODULE LoadLibraryByFullPath(const std::string& path);
 
 // The system folder, where Windows' own libraries are; empty when Windows cannot answer.
