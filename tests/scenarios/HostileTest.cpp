@@ -133,9 +133,10 @@ TEST_CASE("a run that misses a library loads no other copy and the next one fini
         {"WlanStore.dll", 1, "Failed to initialize the Profile Manager API component.\r\n\r\n\r\n"},
         {"DiagLog.dll", 0, ""}, // optional
     };
-    for (const auto& [library, exitCode, logEnd] : cases)
+    for (const auto& row : cases)
     {
-        CAPTURE(library);
+        const auto& [library, exitCode, logEnd] = row;
+        CAPTURE(row.library);
         const Machine machine;
         Put9xInstallation(machine, {"bob"});
         plant();

@@ -65,11 +65,11 @@ TEST_CASE("the option is found after the program's name however that is written"
         {unquoted, kIdle},
         {unquoted, std::string(" \t ") + kIdle},
     };
-    for (const auto& [start, options] : cases)
+    for (const auto& row : cases)
     {
-        CAPTURE(start.programFolder);
-        CAPTURE(options);
-        const RunResult run = machine.Run(options, start);
+        CAPTURE(row.start.programFolder);
+        CAPTURE(row.options);
+        const RunResult run = machine.Run(row.options, row.start);
         CHECK(run.exitCode == 0);
         CHECK(run.Logged(std::string("pfmorphr.exe called with parameters: ") + kIdle + " at time: "));
     }
