@@ -15,14 +15,15 @@ for property in 'file format pei-x86-64' '\(Windows GUI\)' 'DYNAMIC_BASE' 'NX_CO
     grep -qE "$property" <<<"$dump" || complain "missing from the headers" "$property"
 done
 
-# Only Windows' own libraries are needed to start; the product's are bound on first use.
+# Bound at start: only kernel32 and Windows' known libraries, which the loader takes from the system folder whatever
+# folder the program was started from. Any other library is bound on first use, by its full path.
 foreign=$(sed -n 's/.*DLL Name: //p' <<<"$dump" |
-    grep -viE '^(advapi32|kernel32|msvcrt|ole32|oleaut32|secur32|shell32|shlwapi|user32|userenv)\.dll$' || true)
+    grep -viE '^(advapi32|kernel32|msvcrt|ole32|oleaut32|shell32|shlwapi|user32)\.dll$' || true)
 [[ -z $foreign ]] || complain "bound at start" "$foreign"
 
 # The headers hide later functions from our own code, but not from the C and C++ runtimes.
 too_new=$(awk '/^\t[0-9a-f]+\t +[0-9]+ +[A-Za-z_]/ { print $3 }' <<<"$dump" |
-    grep -E '_s$|_l$|GetTickCount64|SRWLock|ConditionVariable|InitOnce|ByHandleEx|SetFileInformation|Precise|RegGetValue|RegDeleteTree' || true)
+    grep -E '_s$|_l$|GetTickCount64|SRWLock|ConditionVariable|InitOnce|ByHandleEx|SetFileInformation|Precise|RegGetValue|RegDeleteTree|SetDefaultDllDirectories|AddDllDirectory|RemoveDllDirectory' || true)
 [[ -z $too_new ]] || complain "not in Windows 5.2" "$too_new"
 
 # objdump counts the ordinals from 0.

@@ -2,6 +2,8 @@
 
 #include "frame/LogFile.h"
 
+#include <cstring>
+
 namespace
 {
 
@@ -25,7 +27,30 @@ constexpr Option kOptions[] = {
 
 constexpr size_t kLongestEcho = 2047;
 
+bool IsBlank(char character)
+{
+    return character == ' ' || character == '\t';
+}
+
 } // namespace
+
+const char* CommandTail(const char* commandLine)
+{
+    const char* tail = commandLine;
+    if (*tail == '"')
+    {
+        tail = std::strchr(tail + 1, '"');
+        tail = tail ? tail + 1 : commandLine + std::strlen(commandLine);
+    }
+    else
+    {
+        while (*tail != '\0' && !IsBlank(*tail))
+            ++tail;
+    }
+    while (IsBlank(*tail))
+        ++tail;
+    return tail;
+}
 
 std::optional<RunMode> MatchOption(std::string_view commandTail)
 {

@@ -19,6 +19,12 @@ enum class RunMode
     FixWin7Migration = 8,
 };
 
+// What follows the program's name on a command line, by Windows' rules: a quoted name ends at its closing quote, an
+// unquoted one at the first blank or tab, and the blanks and tabs after it are skipped. The name may hold any byte.
+// The toolchain's start-up code stops an unquoted name at the first byte above 127 instead, so WinMain's own
+// argument is not used.
+const char* CommandTail(const char* commandLine);
+
 // The mode of the option that the command tail begins with, in any case. What follows the option is ignored.
 std::optional<RunMode> MatchOption(std::string_view commandTail);
 

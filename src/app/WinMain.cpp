@@ -95,14 +95,15 @@ Outcome RunAndCatch(CLogFile& log, const char* commandTail)
 
 } // namespace
 
-int WINAPI WinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, char* commandTail, int /*show*/)
+int WINAPI WinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, char* /*commandTail*/, int /*show*/)
 {
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
+    RestrictLibrarySearch();
     PreloadLibraries(LIBRARY_CRYPTO | LIBRARY_REGISTRY | LIBRARY_EVENT_TRACE);
     SetDllDirectoryFromBinDir();
 
     CLogFile log;
-    const Outcome outcome = RunAndCatch(log, commandTail);
+    const Outcome outcome = RunAndCatch(log, CommandTail(GetCommandLineA()));
     if (outcome.logsProgramEnd)
         log.WriteLine("PROGRAM END: Terminated!");
     return static_cast<int>(outcome.exitCode);

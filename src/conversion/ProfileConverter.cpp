@@ -81,8 +81,7 @@ UniqueModule CProfileConverter::LoadDll(const std::string& folder, const char* f
     const std::string path = JoinPath(folder, fileName);
     Log(m_pLog, "\tLoading the dynamic link library: %s", path.c_str());
 
-    SetLastError(ERROR_BAD_PATHNAME);
-    UniqueModule module(PathFits(path) ? LoadLibraryA(path.c_str()) : nullptr);
+    UniqueModule module(LoadLibraryByFullPath(path));
     if (module)
     {
         Log(m_pLog, "\tSuccessfully loaded the dynamic link library: %s", path.c_str());

@@ -1,8 +1,12 @@
 #include "frame/Libraries.h"
 
 #include "frame/ProductNames.h"
+#include "platform/Library.h"
 #include "platform/Path.h"
 #include "platform/Registry.h"
+#include "platform/Text.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -20,9 +24,29 @@ constexpr CommonLibrary kCommonLibraries[] = {
     {LIBRARY_RESOURCES, "Lumiskin.dll"},
 };
 
+// The libraries of the bin folder that are bound on first use or looked up by the profile converter.
+constexpr const char* kBinLibraries[] = {"PeerLink.dll", "RecVault.dll", "UserCfg.dll", "WlanStore.dll"};
+
 std::string CommonLibraryFolder()
 {
     return JoinPath(ShellFolder(CSIDL_PROGRAM_FILES_COMMON), kCommonLibraryFolder);
+}
+
+std::string DllDirectory()
+{
+    char folder[MAX_PATH] = {};
+    const DWORD length = GetDllDirectoryA(sizeof(folder), folder);
+    return length < sizeof(folder) ? std::string(folder, length) : std::string();
+}
+
+std::string FolderOfLibrary(const char* file)
+{
+    const auto isNamed = [&](const char* name) { return EqualsIgnoreCase(name, file); };
+    if (std::ranges::any_of(kCommonLibraries, isNamed, &CommonLibrary::file))
+        return CommonLibraryFolder();
+    if (std::ranges::any_of(kBinLibraries, isNamed))
+        return DllDirectory();
+    return SystemFolder();
 }
 
 } // namespace
@@ -33,8 +57,8 @@ void PreloadLibraries(int mask)
     for (const CommonLibrary& library : kCommonLibraries)
     {
         const std::string path = JoinPath(folder, library.file);
-        if ((mask & library.mask) != 0 && PathFits(path))
-            LoadLibraryA(path.c_str());
+        if ((mask & library.mask) != 0)
+            LoadLibraryByFullPath(path);
     }
 }
 
@@ -58,4 +82,11 @@ void SetDllDirectoryToCommonFolder()
     const std::string folder = CommonLibraryFolder();
     if (PathFits(folder))
         SetDllDirectoryA(folder.c_str());
+}
+
+HMODULE FindOrLoadLibrary(const char* file)
+{
+    if (const HMODULE loaded = GetModuleHandleA(file))
+        return loaded;
+    return LoadLibraryByFullPath(JoinPath(FolderOfLibrary(file), file));
 }

@@ -45,6 +45,20 @@ void IgnoreExceptions(Body&& body) noexcept
     }
 }
 
+// Takes the executable's folder, the current directory and PATH out of every later search for a library, where
+// this Windows can: libraries are then found in the system folder and the DLL directory only. Windows without the
+// function loses only the current directory, and only LoadLibraryByFullPath protects the libraries that it loads.
+void RestrictLibrarySearch();
+
+// Loads the library at a full path (a drive or a share), nothing else: a bare name or a relative path would be
+// searched for, so it gives null with ERROR_BAD_PATHNAME. What the library imports is looked for in its own folder,
+// the system folder and the DLL directory, and never in the executable's folder; Windows without the restriction
+// above also looks in the Windows folder and on PATH, last.
+HMODULE LoadLibraryByFullPath(const std::string& path);
+
+// The system folder, where Windows' own libraries are; empty when Windows cannot answer.
+std::string SystemFolder();
+
 // An export by name, with its type; null when there is none.
 template <class Function>
 Function* FindExport(HMODULE module, const char* name)

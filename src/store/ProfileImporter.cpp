@@ -102,7 +102,7 @@ bool CProfileImporter::LoadImporterDll(const std::string& epiPath, CProfileImpor
         const std::string path = NewTempDllPath();
         CCapiEncrypter(ReadSetting(Setting::ImporterPassPhrase)).DecryptFile(epiPath, path);
         out.SetPath(path);
-        out.ModuleHandle = UniqueModule(LoadLibraryA(path.c_str()));
+        out.ModuleHandle = UniqueModule(LoadLibraryByFullPath(path));
         if (!out.ModuleHandle)
             Trace2(TRACE_IMPORTER_LOAD_FAILED, "Unable to load and link to importer DLL: ", epiPath.c_str());
         return out.ModuleHandle && BindExports(out);

@@ -87,26 +87,72 @@ TEST_CASE("a hostile version file moves and deletes nothing")
     CHECK(Read90AdministratorStore(common(kItProfileDb90File)) == SampleAdministratorStore());
 }
 
-TEST_CASE("a run that misses a library loses nothing and the next one finishes")
+TEST_CASE("a run that misses a library loads no other copy and the next one finishes")
 {
-    for (const std::string library : {"HiveKit.dll", "UserCfg.dll", "RecVault.dll", "DiagLog.dll"})
+    // Copies that leave a mark when they are loaded, where a search would find them: the maker's on PATH and in the
+    // current folder, Windows' own in the program's folder, which is searched first. Users can write all three.
+    const Start start = {.programFolder = R"(C:\Planted\Program)",
+                         .currentFolder = R"(C:\Planted\Current)",
+                         .pathFolder = R"(C:\Planted\OnPath)"};
+    const Lines folders = {start.programFolder, start.currentFolder, start.pathFolder};
+    const auto plant = [&] {
+        const std::string planted = GetFile(BuildPath(R"(tests\PlantedLibrary.dll)"));
+        for (const std::string& folder : folders)
+            RemoveTree(folder);
+        for (const char* library : {"DiagLog.dll", "HiveKit.dll", "RecVault.dll", "UserCfg.dll", "WlanStore.dll"})
+        {
+            PutFile(JoinPath(start.pathFolder, library), planted);
+            PutFile(JoinPath(start.currentFolder, library), planted);
+        }
+        for (const char* library : {"USERENV.dll", "Secur32.dll"})
+            PutFile(JoinPath(start.programFolder, library), planted);
+    };
+    const auto marks = [&] {
+        Lines found;
+        for (const std::string& folder : folders)
+        {
+            for (const std::string& name : NamesIn(folder))
+            {
+                if (name.ends_with(".ran"))
+                    found.push_back(JoinPath(folder, name));
+            }
+        }
+        return found;
+    };
+
+    const std::string notLoaded = "\t<FAILED> Failed to load the dynamic link library: ";
+    const struct
     {
-        CAPTURE(library);
+        std::string library;
+        uint32_t exitCode;
+        std::string logEnd;
+    } cases[] = {
+        {"HiveKit.dll", 1, notLoaded + "HiveKit.dll\r\n"},
+        {"UserCfg.dll", 1, notLoaded + "UserCfg.dll\r\n"},
+        {"RecVault.dll", 1, notLoaded + "RecVault.dll\r\n"},
+        {"WlanStore.dll", 1, "Failed to initialize the Profile Manager API component.\r\n\r\n\r\n"},
+        {"DiagLog.dll", 0, ""}, // optional
+    };
+    for (const auto& row : cases)
+    {
+        const auto& [library, exitCode, logEnd] = row;
+        CAPTURE(row.library);
         const Machine machine;
         Put9xInstallation(machine, {"bob"});
+        plant();
         const std::string path =
             PathExists(machine.binFolder + library) ? machine.binFolder + library : machine.commonFolder + library;
         const std::string content = GetFile(path);
         RemoveTree(path);
 
-        const RunResult run = machine.Run(kInstall);
-        const bool isNeeded = library != "DiagLog.dll";
-        CHECK(run.exitCode == (isNeeded ? 1 : 0));
-        CHECK(run.log.ends_with("\t<FAILED> Failed to load the dynamic link library: " + library +
-                                "\r\nPROGRAM END: Terminated!\r\n") == isNeeded);
+        const RunResult run = machine.Run(kInstall, start);
+        CHECK(run.exitCode == exitCode);
+        CHECK(run.log.ends_with(logEnd + "PROGRAM END: Terminated!\r\n"));
+        CHECK(marks() == Lines{});
 
         PutFile(path, content);
-        CHECK(machine.Run(kInstall).exitCode == 0);
+        CHECK(machine.Run(kInstall, start).exitCode == 0);
+        CHECK(marks() == Lines{});
         CHECK(StoreContent::Read(LiveStore(machine, "bob")) == AsMigrated(SampleUserStore("bob")));
         CHECK(MissingFrom(UserSettingsPath(machine, "bob"), UserSettings9x("bob")) == Lines{});
     }

@@ -8,6 +8,8 @@
 namespace
 {
 
+constexpr char kIdle[] = "/Keep_As_Save 12.0.0";
+
 const std::string kStopRequest =
     "START: Shutting down Orvik ZELVAN/Wireless and Zero Configuration Service.\r\n"
     "END: Successfully shut down Orvik ZELVAN/Wireless and Zero Configuration Service.\r\n";
@@ -42,6 +44,34 @@ TEST_CASE("a wrong option gets the usage text")
                                           "\t    pfMorphr.exe /Keep_As_Save <nn.nn.nn>\r\n\r\n"
                                           "\t    pfMorphr.exe /Install\r\n\r\n\r\n"
                                           "PROGRAM END: Terminated!\r\n");
+    }
+}
+
+TEST_CASE("the option is found after the program's name however that is written")
+{
+    const Machine machine;
+    REQUIRE(GetACP() == 1252);
+    Start spaced;
+    spaced.programFolder = R"(C:\Program Folder)";
+    Start unquoted;
+    unquoted.programFolder = "C:\\Caf\xE9";
+    unquoted.quoted = false;
+    const struct
+    {
+        Start start;
+        std::string options;
+    } cases[] = {
+        {spaced, kIdle},
+        {unquoted, kIdle},
+        {unquoted, std::string(" \t ") + kIdle},
+    };
+    for (const auto& row : cases)
+    {
+        CAPTURE(row.start.programFolder);
+        CAPTURE(row.options);
+        const RunResult run = machine.Run(row.options, row.start);
+        CHECK(run.exitCode == 0);
+        CHECK(run.Logged(std::string("pfmorphr.exe called with parameters: ") + kIdle + " at time: "));
     }
 }
 

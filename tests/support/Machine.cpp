@@ -70,6 +70,13 @@ void AddToSnapshot(Snapshot& files, const std::string& shownPath, const std::wst
         AddToSnapshot(files, JoinPath(shownPath, ShownText(name)), path + L'\\' + name);
 }
 
+std::string GetEnvironment(const char* name)
+{
+    std::string value(GetEnvironmentVariableA(name, nullptr, 0), '\0');
+    value.resize(GetEnvironmentVariableA(name, value.data(), static_cast<DWORD>(value.size())));
+    return value;
+}
+
 void InstallFiles(const std::string& from, const std::string& to)
 {
     standin::CreateFolders(to);
@@ -131,17 +138,29 @@ Machine::Machine()
     PutRegistry(kProductKey, kZelvanBinDirValue, binFolder);
 }
 
-RunResult Machine::Run(const std::string& options) const
+RunResult Machine::Run(const std::string& options, const Start& start) const
 {
-    const std::string program = BuildPath(R"(dist\pfMorphr.exe)");
-    std::string commandLine = '"' + program + "\" " + options;
+    std::string program = BuildPath(R"(dist\pfMorphr.exe)");
+    if (!start.programFolder.empty())
+    {
+        const std::string copy = JoinPath(start.programFolder, LeafName(program));
+        standin::CreateFolders(start.programFolder);
+        REQUIRE(CopyFileA(program.c_str(), copy.c_str(), FALSE));
+        program = copy;
+    }
+    std::string commandLine = (start.quoted ? '"' + program + '"' : program) + ' ' + options;
+
+    const std::string path = GetEnvironment("PATH");
+    if (!start.pathFolder.empty())
+        SetEnvironmentVariableA("PATH", (start.pathFolder + ';' + path).c_str());
     STARTUPINFOA startup = {};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION started = {};
     const auto begin = std::chrono::steady_clock::now();
     const bool hasStarted = CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                                           R"(C:\)", &startup, &started);
+                                           start.currentFolder.c_str(), &startup, &started);
     const DWORD error = GetLastError();
+    SetEnvironmentVariableA("PATH", path.c_str());
     REQUIRE_MESSAGE(hasStarted, "pfMorphr.exe does not start; error ", error);
     const UniqueHandle process(started.hProcess);
     const UniqueHandle thread(started.hThread);

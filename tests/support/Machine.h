@@ -28,6 +28,15 @@ struct RunResult
     bool Logged(std::string_view text) const { return log.find(text) != std::string::npos; }
 };
 
+// How a run is started. By default as the installer starts it: build\dist\pfMorphr.exe by its quoted path, in C:\.
+struct Start
+{
+    std::string programFolder; // the program is copied there and started from there
+    bool quoted = true;        // the program's path on its command line; a blank follows it
+    std::string currentFolder = R"(C:\)";
+    std::string pathFolder; // put first on PATH for the run
+};
+
 // Making a Machine puts the machine back to "the product has just been installed": no other users, no data, no
 // journals. A test may make many, one after the other.
 class Machine
@@ -35,8 +44,8 @@ class Machine
 public:
     Machine();
 
-    // Runs build/dist/pfMorphr.exe to its end.
-    RunResult Run(const std::string& options) const;
+    // Runs the program to its end.
+    RunResult Run(const std::string& options, const Start& start = {}) const;
 
     // The log so far; not while a CLogFile is open.
     std::string ReadLog() const;
