@@ -169,3 +169,16 @@ TEST_CASE("a replaced file keeps its owner and its access list")
     CHECK(WriteWholeFile(fresh, "new"));
     CHECK(SecurityOf(fresh) != before);
 }
+
+TEST_CASE("a folder of more entries than any real one is not listed")
+{
+    const std::string folder = R"(C:\Data\Full)";
+    FillFolder(folder, kMostFolderEntries - 1);
+    // With "." and "..", the folder holds one entry more than a listing takes.
+    const FolderListing listing = ListFolder(folder);
+    CHECK_FALSE(listing.Started());
+    CHECK_FALSE(listing.Complete());
+    CHECK(listing.error == kErrorTooManyEntries);
+    CHECK_FALSE(RemoveFiles(folder, "*"));
+    CHECK(PathExists(JoinPath(folder, "file000001")));
+}

@@ -214,8 +214,12 @@ struct Planted
 };
 
 const Planted kPlanted[] = {
-    {"a way out in a saved store folder",
-     [](const Machine& machine) { PutWaysOut(machine.Wireless("bob", kSavedProfilesFolder), L"file"); }},
+    {"a way out in a saved store folder that is emptied",
+     [](const Machine& machine) {
+         Put9xInstallation(machine, {"bob"});
+         PutWaysOut(machine.Wireless("bob", kSavedProfilesFolder), L"file");
+     },
+     "bob"},
     {"a way out in a saved settings folder",
      [](const Machine& machine) { PutWaysOut(machine.Wireless("bob", kSavedSettingsFolder), L"file"); }},
     {"a way to another user's secret in a legacy folder",

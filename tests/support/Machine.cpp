@@ -306,6 +306,14 @@ void CopyFiles(const std::string& from, const std::string& to)
     }
 }
 
+void FillFolder(const std::string& folder, size_t count)
+{
+    standin::CreateFolders(folder);
+    const std::string script =
+        Format("cd '%s' && seq -f 'file%%06.0f' 1 %zu | xargs touch", UnixPath(ToWide(folder)).c_str(), count);
+    RunOnHost({"sh", "-c", script.c_str()});
+}
+
 void RemoveTree(const std::string& path)
 {
     RemoveWideTree(ToWide(path));

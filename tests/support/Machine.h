@@ -96,6 +96,8 @@ Lines ReadJournal(const char* standIn);
 void PutFile(const std::string& path, std::string_view bytes);
 std::string GetFile(const std::string& path);
 void MakeJunction(const std::string& link, const std::string& targetFolder);
+// Adds that many empty files to a folder, quickly: Wine's own creation of a file slows as the folder fills.
+void FillFolder(const std::string& folder, size_t count);
 // The files directly in a folder, whatever their names; the target is created when there are any.
 void CopyFiles(const std::string& from, const std::string& to);
 void RemoveTree(const std::string& path);

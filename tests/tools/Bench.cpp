@@ -58,12 +58,7 @@ TEST_CASE("bench")
     Put9xInstallation(machine, {"bob"});
     RemoveTree(SavedStore(machine, "bob"));
     const std::string live = machine.Wireless("bob", kProfilesFolder);
-    CreateFolderPath(live);
-    for (int i = 0; i < kFilesInFolder; ++i)
-    {
-        const std::string path = JoinPath(live, Format("file%05d", i));
-        REQUIRE(UniqueHandle(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr)));
-    }
+    FillFolder(live, kFilesInFolder);
     std::printf("\n%d files in a live profile folder\n", kFilesInFolder);
     const RunResult idle = machine.Run(kIdle);
     const RunResult run = machine.Run(kInstall);
