@@ -231,6 +231,14 @@ const Planted kPlanted[] = {
          WriteLegacyList(machine, "bob", {});
          PutWaysOut(LegacyFile(machine, "bob"), L"s.profile");
      }},
+    {"a hard link where the library puts a draft",
+     [](const Machine& machine) {
+         Put9xInstallation(machine, {"bob"});
+         const std::string draft = machine.Wireless("bob", JoinPath(kProfilesFolder, kProfileDbFile)) + '~';
+         CreateFolderPath(ParentPath(draft));
+         REQUIRE(CreateHardLinkA(draft.c_str(), R"(C:\Victim\file)", nullptr));
+     },
+     "bob"},
     {"a profile folder with product data whose name is fitted to another user's",
      [](const Machine& machine) {
          Put9xInstallation(machine, {"Lookalike"});
