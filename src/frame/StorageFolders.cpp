@@ -5,6 +5,7 @@
 #include "frame/OsVersion.h"
 #include "frame/ProductNames.h"
 #include "frame/UserFolders.h"
+#include "platform/Library.h"
 #include "platform/Path.h"
 #include "platform/Text.h"
 
@@ -63,13 +64,6 @@ UniqueHandle OpenCallerToken()
     if (!OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, TRUE, token.Put()))
         OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.Put());
     return token;
-}
-
-std::string SystemFolder()
-{
-    char windows[MAX_PATH] = {};
-    GetWindowsDirectoryA(windows, sizeof(windows));
-    return JoinPath(FieldText(windows), "System32");
 }
 
 // A drive, a server or a share: the levels of a path that are not folders to create.

@@ -105,6 +105,21 @@ bool LeadsThroughLink(const std::string& path)
     return false;
 }
 
+// MayChange for both; two paths of one folder share every level but the last, which is examined once.
+bool MayChangeBoth(const std::string& a, const std::string& b)
+{
+    if (!MayChange(a))
+        return false;
+    if (!PathFits(b) || ParentPath(a) != ParentPath(b))
+        return MayChange(b);
+    return !IsOpenToUsers(b) || !MayBeLink(b) || Fail(ERROR_ACCESS_DENIED);
+}
+
+bool DeleteDespiteReadOnly(const std::string& path)
+{
+    return DespiteReadOnly(path, [&] { return DeleteFileA(path.c_str()) || MeansMissing(GetLastError()); });
+}
+
 // Windows drops a trailing dot or blank from a path, and splits one at a separator or a colon, so a path that
 // joined such a name would lead somewhere else.
 bool IsJoinable(std::wstring_view name)
@@ -137,12 +152,16 @@ bool TakeSecurityOf(const std::string& target, const std::string& sibling)
 {
     constexpr SECURITY_INFORMATION kParts =
         OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION;
+    // Most descriptors fit the first guess, which saves a call.
+    std::vector<BYTE> descriptor(1024);
     DWORD size = 0;
-    if (!GetFileSecurityA(target.c_str(), kParts, nullptr, 0, &size) && GetLastError() != ERROR_INSUFFICIENT_BUFFER)
-        return IsMissing(target);
-    std::vector<BYTE> descriptor(size);
-    return GetFileSecurityA(target.c_str(), kParts, descriptor.data(), size, &size) &&
-           SetFileSecurityA(sibling.c_str(), kParts, descriptor.data());
+    while (!GetFileSecurityA(target.c_str(), kParts, descriptor.data(), descriptor.size(), &size))
+    {
+        if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || size <= descriptor.size())
+            return IsMissing(target);
+        descriptor.resize(size);
+    }
+    return SetFileSecurityA(sibling.c_str(), kParts, descriptor.data());
 }
 
 } // namespace
@@ -226,10 +245,9 @@ bool MayChange(const std::string& path)
 
 bool MayChangeFolder(const std::string& folder)
 {
-    if (!MayChange(folder))
-        return false;
     if (!IsOpenToUsers(folder))
-        return true;
+        return MayChange(folder);
+    // The listing refuses a folder that MayChange refuses.
     const FolderListing listing = ListFolder(folder);
     const auto isLink = [](const auto& entry) { return (entry.attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0; };
     const auto isPlantedLink = [&](const FolderEntry& entry) { return !entry.IsDots() && isLink(entry); };
@@ -287,7 +305,7 @@ bool WriteAll(HANDLE file, std::string_view bytes)
 ReplacementFile::ReplacementFile(const std::string& target, std::string_view content) : m_target(target)
 {
     std::string sibling = target + kSiblingSuffix;
-    if (!MayChange(target) || !RemoveFile(sibling))
+    if (!MayChangeBoth(target, sibling) || !DeleteDespiteReadOnly(sibling))
         return;
     UniqueHandle file(
         CreateFileA(sibling.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -338,18 +356,17 @@ bool MoveFileOver(const std::string& source, const std::string& target)
     const auto move = [&] {
         return MoveFileExA(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
     };
-    return MayChange(source) && MayChange(target) && DespiteReadOnly(source, flush) && DespiteReadOnly(target, move);
+    return MayChangeBoth(target, source) && DespiteReadOnly(source, flush) && DespiteReadOnly(target, move);
 }
 
 bool RenamePath(const std::string& source, const std::string& target)
 {
-    return MayChange(source) && MayChange(target) && MoveFileA(source.c_str(), target.c_str());
+    return MayChangeBoth(target, source) && MoveFileA(source.c_str(), target.c_str());
 }
 
 bool RemoveFile(const std::string& path)
 {
-    const auto remove = [&] { return DeleteFileA(path.c_str()) || MeansMissing(GetLastError()); };
-    return MayChange(path) && DespiteReadOnly(path, remove);
+    return MayChange(path) && DeleteDespiteReadOnly(path);
 }
 
 bool RemoveFiles(const std::string& folder, std::string_view pattern, const FileFilter& keep)

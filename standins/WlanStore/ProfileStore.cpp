@@ -7,6 +7,7 @@
 #include "standins/WlanStore/Manager.h"
 
 #include <cstring>
+#include <utility>
 
 using standin::Fails;
 using standin::g_manager;
@@ -15,13 +16,28 @@ using standin::StoreContent;
 namespace
 {
 
-// What the session has read: the file that it was opened on, or the store of the current manager that its scope names.
-// What is written during a session goes to the file, so a session sees only what was there when it opened.
-std::optional<StoreContent> g_session;
-
 std::optional<StoreContent> ReadOrBegin(const std::string& path)
 {
     return PathExists(path) ? StoreContent::Read(path) : StoreContent();
+}
+
+// The session: the file that it was opened on, or the store of the current manager that its scope names. Most
+// sessions on a manager's store only write, so that store is read when the session is first asked about it.
+struct Session
+{
+    std::optional<std::string> unread;
+    std::optional<StoreContent> content;
+};
+std::optional<Session> g_session;
+
+// What the session has read; null without a session, or when its store cannot be read.
+const StoreContent* SessionContent()
+{
+    if (!g_session)
+        return nullptr;
+    if (g_session->unread)
+        g_session->content = ReadOrBegin(*std::exchange(g_session->unread, std::nullopt));
+    return g_session->content ? &*g_session->content : nullptr;
 }
 
 template <class Edit>
@@ -71,9 +87,10 @@ template <class Entry, class MakeItem>
 Result HandOut(const char* call, const API_BUFFER_INFO* info, void** buffer, std::vector<Entry> StoreContent::*list,
                MakeItem makeItem)
 {
-    if (!g_session || info->Version != API_VERSION || info->Size != API_LIBRARY_BUFFER || Fails(call))
+    const StoreContent* const content = SessionContent();
+    if (!content || info->Version != API_VERSION || info->Size != API_LIBRARY_BUFFER || Fails(call))
         return RESULT_FAILED;
-    const std::vector<Entry>& entries = (*g_session).*list;
+    const std::vector<Entry>& entries = content->*list;
     const uint32_t count = entries.size();
     if (count == 0)
         return RESULT_NOT_FOUND;
@@ -104,9 +121,18 @@ uint32_t PmOpenSession(const char* /*user*/, const char* sharedPath, const char*
     if (g_session || Fails("WlanStore.PmOpenSession"))
         return RESULT_FAILED;
     if (sharedPath || path)
-        g_session = StoreContent::Read(path ? path : sharedPath);
+    {
+        std::optional<StoreContent> content = StoreContent::Read(path ? path : sharedPath);
+        if (!content)
+            return RESULT_DATABASE_LOCKED;
+        g_session = Session{std::nullopt, std::move(content)};
+    }
     else if (g_manager)
-        g_session = ReadOrBegin(scope == PM_SCOPE_ADMINISTRATOR ? g_manager->administratorStore : g_manager->userStore);
+    {
+        const std::string& store =
+            scope == PM_SCOPE_ADMINISTRATOR ? g_manager->administratorStore : g_manager->userStore;
+        g_session = Session{store, std::nullopt};
+    }
     return g_session ? RESULT_OK : RESULT_DATABASE_LOCKED;
 }
 
@@ -178,17 +204,19 @@ uint32_t WifiSetPac(const CPacData* pac)
 
 uint32_t PmGetProfileCount(uint32_t* count, uint32_t /*scope*/)
 {
-    if (!g_session || Fails("WlanStore.PmGetProfileCount"))
+    const StoreContent* const content = SessionContent();
+    if (!content || Fails("WlanStore.PmGetProfileCount"))
         return RESULT_FAILED;
-    *count = g_session->profiles.size();
+    *count = content->profiles.size();
     return RESULT_OK;
 }
 
 uint32_t PmGetProfile(const char* name, API_BUFFER_INFO* info, Profile* record, uint32_t /*scope*/)
 {
-    if (!g_session || info->Size != sizeof(*record) || Fails("WlanStore.PmGetProfileRecord"))
+    const StoreContent* const content = SessionContent();
+    if (!content || info->Size != sizeof(*record) || Fails("WlanStore.PmGetProfileRecord"))
         return RESULT_FAILED;
-    const Profile* const found = g_session->Find(name);
+    const Profile* const found = content->Find(name);
     if (!found)
         return RESULT_NOT_FOUND;
     *record = *found;
@@ -205,7 +233,7 @@ uint32_t PmGetPreferredList(API_BUFFER_INFO* info, void** summaries, uint32_t /*
 {
     return HandOut("WlanStore.PmGetPreferredList", info, summaries, &StoreContent::preferred,
                    [](const std::string& name) {
-                       const Profile* const record = g_session->Find(name);
+                       const Profile* const record = SessionContent()->Find(name);
                        return record ? SummarizeProfile(*record) : Named<PROFILE_INFO>(name);
                    });
 }
