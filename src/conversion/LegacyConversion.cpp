@@ -195,10 +195,9 @@ Result CProfileConverter::ConvertProfiles(const char* folder, const char* user, 
     count = 0;
     LogAfterBlank(m_pLog, "\t** CProfileConverter::ConvertProfiles() started!");
 
-    constexpr char kPattern[] = "*.profile";
     // A folder without profiles may still hold the list and the last applied profile of ones that an earlier run,
     // cut short, has converted.
-    const FolderListing files = ListFolder(folder, kPattern);
+    const FolderListing files = ListFolder(folder, kProfilePattern);
     if (!files.Started() && !files.Complete())
     {
         Log(m_pLog, "\tInvalid File Handle from FindFirstFile(%s). GetLastError reports %lu",

@@ -158,7 +158,8 @@ bool IsOtherDatabase(const std::string& name, const std::string& movedStore)
 }
 
 // Whether the library has each profile of the store as the store has it, as after an import that a run cut short had
-// made. The library has no read of the administrator's lists, which arrive with the profiles in one call.
+// made. The library has no read of the administrator's lists, which arrive with the profiles in one call, and name
+// only profiles of the store.
 bool HoldsEveryProfile(CITProfileMgr& store)
 {
     const ProfileSession session(nullptr, nullptr, nullptr, PM_SCOPE_ADMINISTRATOR);
@@ -174,6 +175,20 @@ bool HoldsEveryProfile(CITProfileMgr& store)
             return false;
     }
     return true;
+}
+
+// A move that failed gives the folder back to the name where the 9.0 product looks for it. Where the installer has
+// not renamed it again, as it does before a saved installation is taken up, the next run does so, unless the product
+// has begun to keep its own databases there.
+void TakeUpStoreGivenBack(CLogFile* log, const std::string& saved, const std::string& live, const char* store)
+{
+    const bool holdsOnly90 = PathExists(JoinPath(live, store)) && !IsSecureDatabase(JoinPath(live, store)) &&
+                             !PathExists(JoinPath(live, kItProfileDbFile)) &&
+                             (IsMissing(JoinPath(live, kProfileDbFile)) || Holds90UserStore(live));
+    if (!IsMissing(saved) || !holdsOnly90 || !MayWorkIn(log, live))
+        return;
+    LogAfterBlank(log, "\tProfile folder  %s  is getting renamed to %s", live.c_str(), saved.c_str());
+    static_cast<void>(RenamePath(live, saved));
 }
 
 void LogStoreKept(CLogFile* log, const std::string& user, Result reason, bool& hasKept)
@@ -244,6 +259,8 @@ Result CProfileConverter::Convert()
 
 std::optional<Result> CProfileConverter::MigrateUser(const std::string& user)
 {
+    TakeUpStoreGivenBack(m_pLog, ProductFolder(user, kSavedProfilesFolder), ProductFolder(user, kProfilesFolder),
+                         kProfileDbFile);
     const UserMove move(m_pLog, ProductFolder(user, kSavedProfilesFolder), ProductFolder(user, kProfilesFolder));
     if (!move.MayBegin(user) || !PathExists(move.saved))
         return std::nullopt;
@@ -358,7 +375,7 @@ bool CProfileConverter::MoveProfile(CProfileMgrPrivate& store, const char* name,
     Profile given = record;
     const Result saved = SaveProfile(&given, 0);
     // A run that was cut short may have moved this very profile already.
-    if (saved == RESULT_PROFILE_EXISTS && HoldsProfile(record, PM_SCOPE_USER))
+    if (saved == RESULT_PROFILE_EXISTS && (HoldsProfile(record, PM_SCOPE_USER) || HoldsProfile(given, PM_SCOPE_USER)))
         return true;
     return outcome.Note(saved) || saved == RESULT_PROFILE_EXISTS;
 }
@@ -395,6 +412,8 @@ Result CProfileConverter::Convert90to100ForAllUser()
 
 Result CProfileConverter::MigrateAdministrator(const std::string& user)
 {
+    TakeUpStoreGivenBack(m_pLog, ProductFolder(user, kSavedProfilesFolder), ProductFolder(user, kProfilesFolder),
+                         kItProfileDb90File);
     const UserMove move(m_pLog, ProductFolder(user, kSavedProfilesFolder), ProductFolder(user, kProfilesFolder));
     const std::string store = JoinPath(move.saved, kItProfileDb90File);
     LogAfterBlank(m_pLog, "\tIT Profile  szProfileFileName %s ", store.c_str());

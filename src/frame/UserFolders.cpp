@@ -68,6 +68,11 @@ bool MayWorkIn(CLogFile* log, const std::string& folder)
         return true;
     if (!PathFits(folder))
         Log(log, "\t<FAILED> The folder %s is skipped and kept as it is: its path does not fit.", folder.c_str());
+    else if (GetLastError() == kErrorTooManyEntries)
+        Log(log,
+            "\t<FAILED> The folder %s is skipped and kept as it is: it holds more entries than any folder of the "
+            "product.",
+            folder.c_str());
     else if (IsMissing(folder))
         Log(log, "\tThe folder %s is passed over: there is a link on the way to it.", folder.c_str());
     else

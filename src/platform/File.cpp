@@ -120,12 +120,27 @@ bool DeleteDespiteReadOnly(const std::string& path)
     return DespiteReadOnly(path, [&] { return DeleteFileA(path.c_str()) || MeansMissing(GetLastError()); });
 }
 
-// Windows drops a trailing dot or blank from a path, and splits one at a separator or a colon, so a path that
-// joined such a name would lead somewhere else.
+// "CON", "nul.xml" and the like name a device wherever they stand.
+bool NamesDevice(std::wstring_view name)
+{
+    std::wstring stem(name.substr(0, name.find(L'.')));
+    while (stem.ends_with(L' '))
+        stem.pop_back();
+    CharUpperW(stem.data());
+    constexpr const wchar_t* kDevices[] = {L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$", L"CONOUT$"};
+    const bool isNumbered = stem.size() == 4 && (stem.starts_with(L"COM") || stem.starts_with(L"LPT")) &&
+                            stem[3] >= L'0' && stem[3] <= L'9';
+    return isNumbered || std::ranges::find(kDevices, stem) != std::end(kDevices);
+}
+
+// Windows drops a trailing dot or blank from a path, splits one at a separator or a colon, and opens a device for a
+// device's name, so a path that joined such a name would lead somewhere else.
 bool IsJoinable(std::wstring_view name)
 {
-    return !name.empty() && name.find_first_of(L"\\/:") == std::wstring_view::npos &&
-           ((name == L"." || name == L"..") || (!name.ends_with(L'.') && !name.ends_with(L' ')));
+    if (name == L"." || name == L"..")
+        return true;
+    return !name.empty() && name.find_first_of(L"\\/:") == std::wstring_view::npos && !name.ends_with(L'.') &&
+           !name.ends_with(L' ') && !NamesDevice(name);
 }
 
 void Add(FolderListing& listing, const WIN32_FIND_DATAW& found)
@@ -147,7 +162,20 @@ bool FlushToDisk(const std::string& path)
     return file && FlushFileBuffers(file.Get());
 }
 
+// MoveFileOver once MayChangeBoth has let both paths be changed.
+bool MoveCheckedFileOver(const std::string& source, const std::string& target)
+{
+    const auto flush = [&] { return FlushToDisk(source); };
+    const auto move = [&] {
+        return MoveFileExA(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    };
+    return DespiteReadOnly(source, flush) && DespiteReadOnly(target, move);
+}
+
 // Gives the sibling what the target has of owner and access list; a sibling of a new file keeps what the folder gave.
+// Making another account the owner takes a privilege that an administrator holds but has not enabled, so where
+// Windows refuses the owner, the sibling keeps at least the access list, which is what keeps the file closed, as
+// ReplaceFile would.
 bool TakeSecurityOf(const std::string& target, const std::string& sibling)
 {
     constexpr SECURITY_INFORMATION kParts =
@@ -161,7 +189,8 @@ bool TakeSecurityOf(const std::string& target, const std::string& sibling)
             return IsMissing(target);
         descriptor.resize(size);
     }
-    return SetFileSecurityA(sibling.c_str(), kParts, descriptor.data());
+    return SetFileSecurityA(sibling.c_str(), kParts, descriptor.data()) ||
+           SetFileSecurityA(sibling.c_str(), DACL_SECURITY_INFORMATION, descriptor.data());
 }
 
 } // namespace
@@ -251,6 +280,8 @@ bool MayChangeFolder(const std::string& folder)
     const FolderListing listing = ListFolder(folder);
     const auto isLink = [](const auto& entry) { return (entry.attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0; };
     const auto isPlantedLink = [&](const FolderEntry& entry) { return !entry.IsDots() && isLink(entry); };
+    if (listing.error == kErrorTooManyEntries)
+        return Fail(kErrorTooManyEntries);
     return (listing.Complete() && std::ranges::none_of(listing.entries, isPlantedLink) &&
             std::ranges::none_of(listing.unnamed, isLink)) ||
            Fail(ERROR_ACCESS_DENIED);
@@ -333,7 +364,8 @@ ReplacementFile::~ReplacementFile()
 
 bool ReplacementFile::Commit()
 {
-    if (m_sibling.empty() || !TakeSecurityOf(m_target, m_sibling) || !MoveFileOver(m_sibling, m_target))
+    if (m_sibling.empty() || !MayChangeBoth(m_target, m_sibling) || !TakeSecurityOf(m_target, m_sibling) ||
+        !MoveCheckedFileOver(m_sibling, m_target))
         return false;
     m_sibling.clear();
     return true;
@@ -352,11 +384,7 @@ bool CopyWholeFile(const std::string& source, const std::string& target)
 
 bool MoveFileOver(const std::string& source, const std::string& target)
 {
-    const auto flush = [&] { return FlushToDisk(source); };
-    const auto move = [&] {
-        return MoveFileExA(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-    };
-    return MayChangeBoth(target, source) && DespiteReadOnly(source, flush) && DespiteReadOnly(target, move);
+    return MayChangeBoth(target, source) && MoveCheckedFileOver(source, target);
 }
 
 bool RenamePath(const std::string& source, const std::string& target)

@@ -94,9 +94,9 @@ std::optional<std::string> ReadAll(HANDLE file);
 bool WriteAll(HANDLE file, std::string_view bytes);
 
 // The next content of a file, put together in a newly created sibling. The target is untouched until Commit
-// succeeds; in every other case the sibling goes with this object. A file that is replaced keeps its owner and its
-// access list: the sibling would otherwise have what the folder hands down, which can open to users a file that an
-// administrator had closed. A new file has the folder's.
+// succeeds; in every other case the sibling goes with this object. A file that is replaced keeps its access list, and
+// its owner where Windows lets the administrator name it: the sibling would otherwise have what the folder hands down,
+// which can open to users a file that an administrator had closed. A new file has the folder's.
 class ReplacementFile
 {
 public:

@@ -87,10 +87,15 @@ TEST_CASE("a name is used only as it is on disk" * On("win7 win7-ja"))
 {
     const std::string folder = R"(C:\Data\Names)";
     PutFile(R"(C:\Victim\file)", "precious");
-    // Fullwidth and other look-alikes of a backslash, a letter that the code pages lack, and a name that Windows
-    // would cut at its trailing dot.
-    const std::wstring planted[] = {L"..\uFF3C..\uFF3CVictim\uFF3Cfile", L"..\u00A5..\u00A5Victim\u00A5file",
-                                    L"..\u2216..\u2216Victim\u2216file", L"\u0141ukasz", L"file."};
+    // Fullwidth and other look-alikes of a backslash, a letter that the code pages lack, a name that Windows would
+    // cut at its trailing dot, and names of devices.
+    const std::wstring planted[] = {L"..\uFF3C..\uFF3CVictim\uFF3Cfile",
+                                    L"..\u00A5..\u00A5Victim\u00A5file",
+                                    L"..\u2216..\u2216Victim\u2216file",
+                                    L"\u0141ukasz",
+                                    L"file.",
+                                    L"nul.xml",
+                                    L"COM1.profile"};
     PutFile(JoinPath(folder, "plain"), "x");
     for (const std::wstring& name : planted)
     {
@@ -107,7 +112,9 @@ TEST_CASE("a name is used only as it is on disk" * On("win7 win7-ja"))
         CHECK(PathExists(JoinPath(folder, entry.name)));
     }
     CHECK(listing.entries.size() + listing.unnamed.size() == 2 + 1 + std::size(planted));
-    CHECK(std::ranges::any_of(listing.unnamed, [](const UnnamedEntry& entry) { return entry.name == L"file."; }));
+    for (const wchar_t* unjoinable : {L"file.", L"nul.xml", L"COM1.profile"})
+        CHECK(
+            std::ranges::any_of(listing.unnamed, [&](const UnnamedEntry& entry) { return entry.name == unjoinable; }));
     CHECK(std::ranges::any_of(listing.unnamed,
                               [](const UnnamedEntry& entry) { return entry.Shown() == "<U+0141>ukasz"; }));
 

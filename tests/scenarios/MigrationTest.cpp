@@ -238,3 +238,16 @@ TEST_CASE("a store that cannot be downgraded keeps its database")
     CHECK(GetFile(SavedStore(machine, kAllUsers, "ITProfiles.enc.kept")) == "never migrated");
     CHECK(Read90AdministratorStore(SavedStore(machine, kAllUsers, kItProfileDb90File)) == SampleAdministratorStore());
 }
+
+TEST_CASE("a store that a direct upgrade could not move is moved by the next run")
+{
+    const Machine machine;
+    Put9xInstallation(machine, {"bob"});
+    {
+        const Fault fault("fail", 2, "WlanStore.WifiSetProfile");
+        CHECK(machine.Run(kInstall).Logged("\t<FAILED> Not all profiles of user <bob> were moved"));
+    }
+    CHECK(machine.Run(kInstall).exitCode == 0);
+    CHECK(StoreContent::Read(LiveStore(machine, "bob")) == AsMigrated(SampleUserStore("bob")));
+    CHECK_FALSE(PathExists(machine.Wireless("bob", kSavedProfilesFolder)));
+}
