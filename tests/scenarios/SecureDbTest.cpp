@@ -91,6 +91,17 @@ TEST_CASE("a crypto configuration that a user names re-keys no secure database")
     }
 }
 
+TEST_CASE("a crypto library that cannot start re-keys no secure database")
+{
+    const Machine machine;
+    const SecureDbs dbs(machine, V100);
+    PutFile(machine.commonFolder + "Libeay32.dll", GetFile(BuildPath(R"(tests\StuckCrypto.dll)")));
+    const RunResult run = machine.Run("/Install");
+    CHECK(run.Logged("no key can be derived for it"));
+    CHECK(dbs.Forms() == SecureDbs::All(V100));
+    CHECK(dbs.Leftovers() == Lines{});
+}
+
 TEST_CASE("an upgrade of the secure databases that is killed is finished by the next run")
 {
     const Machine machine;

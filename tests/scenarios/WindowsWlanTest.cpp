@@ -176,6 +176,13 @@ TEST_CASE("the Windows 7 repair deletes nothing that it cannot judge")
         RemoveTree(machine.commonFolder + "Libeay32.dll");
         CHECK(machine.Run("/Fix_Win7_Migration").exitCode == 1);
     }
+    SUBCASE("a crypto library that cannot start")
+    {
+        PutFile(machine.commonFolder + "Libeay32.dll", GetFile(BuildPath(R"(tests\StuckCrypto.dll)")));
+        const RunResult run = machine.Run("/Fix_Win7_Migration");
+        CHECK(run.exitCode == RESULT_FAILED);
+        CHECK(run.Logged("\t<FAILED> No profile can be deciphered;"));
+    }
     SUBCASE("a locked backup and an archive without CP profiles")
     {
         RemoveTree(first);
