@@ -241,13 +241,24 @@ TEST_CASE("a store that cannot be downgraded keeps its database")
 
 TEST_CASE("a store that a direct upgrade could not move is moved by the next run")
 {
-    const Machine machine;
-    Put9xInstallation(machine, {"bob"});
+    struct Road
     {
-        const Fault fault("fail", 2, "WlanStore.WifiSetProfile");
-        CHECK(machine.Run(kInstall).Logged("\t<FAILED> Not all profiles of user <bob> were moved"));
+        const char* user;
+        const char* call;
+    };
+    for (const Road road : {Road{"bob", "WlanStore.WifiSetProfile"}, Road{kAllUsers, "WlanStore.ImportItProfileDb"}})
+    {
+        CAPTURE(std::string(road.user));
+        const Machine machine;
+        Put9xInstallation(machine, {"bob"});
+        {
+            const Fault fault("fail", 1, road.call);
+            CHECK(
+                machine.Run(kInstall).Logged(Format("\t<FAILED> Not all profiles of user <%s> were moved", road.user)));
+        }
+        CHECK(machine.Run(kInstall).exitCode == 0);
+        CHECK(StoreContent::Read(LiveStore(machine, "bob")) == AsMigrated(SampleUserStore("bob")));
+        CHECK(StoreContent::Read(LiveStore(machine, kAllUsers, kItProfileDbFile)) == SampleAdministratorStore());
+        CHECK_FALSE(PathExists(machine.Wireless(road.user, kSavedProfilesFolder)));
     }
-    CHECK(machine.Run(kInstall).exitCode == 0);
-    CHECK(StoreContent::Read(LiveStore(machine, "bob")) == AsMigrated(SampleUserStore("bob")));
-    CHECK_FALSE(PathExists(machine.Wireless("bob", kSavedProfilesFolder)));
 }
