@@ -14,13 +14,12 @@ namespace
 
 constexpr size_t kTempNameBytes = 10;
 
-// Empty when Windows names no temporary folder.
-std::string NewTempDllPath()
+// Beside the plug-in, in the product's folder, which only administrators may change. The temporary folder is the
+// environment's to name, and a user who can write there could put other code in place of the plug-in's before it is
+// loaded.
+std::string NewTempDllPath(const std::string& epiPath)
 {
-    char folder[MAX_PATH] = {};
-    if (GetTempPathA(sizeof(folder), folder) >= sizeof(folder))
-        return {};
-    return JoinPath(FieldText(folder), RandomHexText(kTempNameBytes) + ".dll");
+    return JoinPath(ParentPath(epiPath), RandomHexText(kTempNameBytes) + ".dll");
 }
 
 std::string Ask(CProfileImporterDll::TextFunction* function)
@@ -99,7 +98,7 @@ bool CProfileImporter::LoadImporters()
 bool CProfileImporter::LoadImporterDll(const std::string& epiPath, CProfileImporterDll& out)
 {
     const auto load = [&] {
-        const std::string path = NewTempDllPath();
+        const std::string path = NewTempDllPath(epiPath);
         CCapiEncrypter(ReadSetting(Setting::ImporterPassPhrase)).DecryptFile(epiPath, path);
         out.SetPath(path);
         out.ModuleHandle = UniqueModule(LoadLibraryByFullPath(path));

@@ -10,6 +10,7 @@ namespace
 
 constexpr char kImportFile[] = R"(C:\Stores\Import.rec)";
 constexpr char kTempFolder[] = R"(C:\Stores\Temp)";
+constexpr char kImporterFolder[] = R"(C:\Program Files\Orvik\Wireless\ProfileImporters)";
 
 struct Exported
 {
@@ -34,6 +35,21 @@ Exported ReadExport()
             CCapiEncrypter(FieldText(phrase)).DecryptToNewBuffer(file.substr(548))};
 }
 
+// The libraries deciphered beside the plug-ins, and then whatever the environment's temporary folder holds: the
+// user who started the installer may own that folder, so it is never used.
+Lines Deciphered()
+{
+    Lines names;
+    for (const std::string& name : NamesIn(kImporterFolder))
+    {
+        if (name.ends_with(".dll"))
+            names.push_back(name);
+    }
+    const Lines inTemp = NamesIn(kTempFolder);
+    names.insert(names.end(), inTemp.begin(), inTemp.end());
+    return names;
+}
+
 struct PluginMachine : StoreMachine
 {
     PluginMachine()
@@ -47,7 +63,7 @@ struct PluginMachine : StoreMachine
         PutFile(pluginFile, CCapiEncrypter(ReadSetting(Setting::ImporterPassPhrase)).EncryptToNewBuffer(dll));
     }
 
-    const std::string pluginFile = installFolder + R"(ProfileImporters\Sample.epi)";
+    const std::string pluginFile = JoinPath(kImporterFolder, "Sample.epi");
     const std::string sample = GetFile(BuildPath(R"(tests\SamplePlugin.dll)"));
 };
 
@@ -90,7 +106,8 @@ void CheckImports(const auto& store, auto importWithPassword)
     record.Importable = 0;
     PutImport(record);
     CHECK(store->ImportProfileFile(kImportFile, true) == RESULT_NOT_IMPORTABLE);
-    CHECK(NamesIn(kTempFolder).size() == 1);
+    CHECK(Deciphered().size() == 1);
+    CHECK(NamesIn(kTempFolder) == Lines{});
 }
 
 } // namespace
@@ -191,7 +208,7 @@ TEST_CASE("store: both managers import through a plug-in")
         CheckImports(
             store, [&](auto... arguments) { return store->ImportProfileFileWithPassword(kImportFile, arguments...); });
     }
-    CHECK(NamesIn(kTempFolder) == Lines{});
+    CHECK(Deciphered() == Lines{});
 }
 
 TEST_CASE("store: a plug-in that does not load leaves nothing behind")
@@ -202,7 +219,7 @@ TEST_CASE("store: a plug-in that does not load leaves nothing behind")
         Profile record;
         CProfileImporter importer(&tracer);
         CHECK(importer.ImportProfile(kImportFile, &record) == CProfileImporter::kNotImported);
-        CHECK(NamesIn(kTempFolder) == Lines{});
+        CHECK(Deciphered() == Lines{});
         return tracer.Take();
     };
     const std::string none = "80043A99|There are no profile importers exist!";
