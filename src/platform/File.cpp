@@ -181,7 +181,8 @@ bool TakeSecurityOf(const std::string& target, const std::string& sibling)
     constexpr SECURITY_INFORMATION kParts =
         OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION;
     // Most descriptors fit the first guess, which saves a call.
-    std::vector<BYTE> descriptor(1024);
+    constexpr size_t kUsualDescriptorSize = 1024;
+    std::vector<BYTE> descriptor(kUsualDescriptorSize);
     DWORD size = 0;
     while (!GetFileSecurityA(target.c_str(), kParts, descriptor.data(), descriptor.size(), &size))
     {

@@ -184,11 +184,13 @@ namespace
 // yen and set-minus look-alikes of the backslash.
 void PutWaysOut(const std::string& folder, const std::wstring& name)
 {
+    // More than any folder here lies below the drive's root; Windows stops at the root.
+    constexpr int kLevelsUp = 9;
     CreateFolderPath(folder);
     for (const wchar_t separator : {L'\uFF3C', L'\u00A5', L'\u2216'})
     {
         std::wstring way = ToWide(JoinPath(folder, ""));
-        for (int i = 0; i < 9; ++i)
+        for (int i = 0; i < kLevelsUp; ++i)
             way += std::wstring(L"..") + separator;
         way += std::wstring(L"Victim") + separator + name;
         const UniqueHandle file(CreateFileW(way.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
